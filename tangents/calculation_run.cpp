@@ -1,0 +1,92 @@
+#include "tangents/calculation_run.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "tangents/face_frame_store.h"
+#include "tangents/face_pass.h"
+#include "tangents/progress_scope.h"
+#include "tangents/weld_corners.h"
+
+namespace velbrook {
+
+namespace {
+
+namespace sdk = QuarvelC_SDK_105;
+
+constexpr std::u16string_view kTrianglePassText = u"Calculating triangle tangents for ";
+constexpr std::u16string_view kVertexPassText = u"Calculating vertex tangents for ";
+constexpr std::u16string_view kFinishedText = u"Finished calculating tangents for ";
+constexpr const char* kUnhandledException = "Unhandled exception";
+
+// Reads the mesh name afresh and builds the text even without a reporter, so
+// the host sees the same calls either way.  A null name counts as empty.
+void ReportStage(sdk::IMesh& mesh, sdk::IProgressReporter* progress, std::u16string_view prefix,
+                 std::uint8_t percent) {
+    const char16_t* name_record = mesh.GetName();
+    const std::u16string name = name_record != nullptr ? name_record : u"";
+    std::u16string text;
+    text.reserve(prefix.size() + name.size());
+    text.append(prefix).append(name);
+    if (progress != nullptr) {
+        progress->Report(text.c_str(), percent);
+    }
+}
+
+void RunPasses(sdk::IMesh& mesh, sdk::IProgressReporter* progress) {
+    // nothing to work on is no failure, and the mesh stays as it was
+    if (mesh.IsReady() == 0 || mesh.GetNumFaces() == 0) {
+        return;
+    }
+
+    // empty the output lists
+    mesh.ClearFaceTangentIndices();
+    mesh.ClearFaceBinormalIndices();
+    mesh.ClearTangents();
+    mesh.ClearBinormals();
+
+    // one frame per face corner
+    const std::uint32_t face_count = mesh.GetNumFaces();
+    ReportStage(mesh, progress, kTrianglePassText, 0);
+    FaceFrameStore store;
+    BuildFaceFrames(mesh, face_count, store);
+
+    // weld the corners and write the results
+    ReportStage(mesh, progress, kVertexPassText, 50);
+    WeldCorners(mesh, face_count, store);
+    ReportStage(mesh, progress, kFinishedText, 100);
+}
+
+// Without an error reporter there is nobody to tell; a null text would make
+// the host read through a null pointer.
+void ReportFailure(sdk::IErrorReporter* errors, const char* text) {
+    if (errors != nullptr) {
+        errors->ReportError(text != nullptr ? text : kUnhandledException);
+    }
+}
+
+}  // namespace
+
+float RunCalculation(sdk::IMesh& mesh, sdk::IErrorReporter* errors,
+                     sdk::IProgressReporter* progress) {
+    // Everything inside the try block, the store and the scope included, is
+    // released before a handler runs, so the closing report precedes the error
+    // report.  An exception from ReportError itself leaves the call.
+    try {
+        const ProgressScope scope(progress);
+        RunPasses(mesh, progress);
+    } catch (const std::exception& failure) {
+        ReportFailure(errors, failure.what());
+    } catch (char* text) {
+        ReportFailure(errors, text);
+    } catch (const char* text) {
+        ReportFailure(errors, text);
+    } catch (...) {
+        ReportFailure(errors, kUnhandledException);
+    }
+    return 1.0f;
+}
+
+}  // namespace velbrook

@@ -1,0 +1,91 @@
+#include "tangents/weld_corners.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "math/normalize.h"
+#include "math/vec3_ops.h"
+#include "tangents/corner_match.h"
+#include "tangents/mesh_records.h"
+
+namespace velbrook {
+
+namespace {
+
+struct FaceRecords {
+    sdk::FaceIndices positions;
+    sdk::FaceIndices texcoords;
+    sdk::FaceIndices normals;
+};
+
+// Reads position, texture-coordinate and normal records of a face, in that
+// order, and makes sure the face still has the corners the store holds for
+// it, so the store is never read past a face's stored corners.
+FaceRecords ReadFaceRecords(sdk::IMesh& mesh, std::uint32_t face, const FaceFrameStore& store) {
+    FaceRecords records{FacePositionIndices(mesh, face), FaceTexCoordIndices(mesh, face),
+                        FaceNormalIndices(mesh, face)};
+    const std::uint32_t now = CornerCountOf(records.positions);
+    const std::uint32_t stored = store.CornerCount(face);
+    if (now != stored) {
+        throw std::runtime_error("face " + std::to_string(face) + " has " + std::to_string(now) +
+                                 " corners now but had " + std::to_string(stored) +
+                                 " when its frames were computed");
+    }
+    return records;
+}
+
+// Position, texture coordinate, normal: always all three, in this order.
+CornerAttributes ReadCorner(sdk::IMesh& mesh, const FaceRecords& face, std::uint32_t corner) {
+    return {Position(mesh, IndexAt(face.positions, corner)),
+            TexCoordAt(mesh, IndexAt(face.texcoords, corner)),
+            Normal(mesh, IndexAt(face.normals, corner))};
+}
+
+struct FrameSums {
+    Vec3 tangent{0.0f, 0.0f, 0.0f};
+    Vec3 binormal{0.0f, 0.0f, 0.0f};
+};
+
+// Adds the frames of all matching corners in scan order: faces ascending,
+// corners ascending, each candidate read from the mesh again.
+FrameSums SumMatchingFrames(sdk::IMesh& mesh, std::uint32_t face_count,
+                            const FaceFrameStore& store, const CornerAttributes& reference) {
+    FrameSums sums;
+    for (std::uint32_t face = 0; face < face_count; ++face) {
+        const FaceRecords records = ReadFaceRecords(mesh, face, store);
+        const std::uint32_t corners = CornerCountOf(records.positions);
+        for (std::uint32_t corner = 0; corner < corners; ++corner) {
+            if (CornersMatch(reference, ReadCorner(mesh, records, corner))) {
+                Accumulate(sums.tangent, store.Tangent(face, corner));
+                Accumulate(sums.binormal, store.Binormal(face, corner));
+            }
+        }
+    }
+    return sums;
+}
+
+}  // namespace
+
+void WeldCorners(sdk::IMesh& mesh, std::uint32_t face_count, const FaceFrameStore& store) {
+    std::uint32_t running_index = 0;
+    for (std::uint32_t face = 0; face < face_count; ++face) {
+        const FaceRecords records = ReadFaceRecords(mesh, face, store);
+        const std::uint32_t corners = CornerCountOf(records.positions);
+        // entry 0 keeps the quad flag; a triangle's entry 3 stays 0
+        sdk::FaceIndices output{{corners == 4 ? 1u : 0u, 0u, 0u, 0u}};
+        for (std::uint32_t corner = 0; corner < corners; ++corner) {
+            const CornerAttributes reference = ReadCorner(mesh, records, corner);
+            FrameSums sums = SumMatchingFrames(mesh, face_count, store, reference);
+            Normalize(sums.tangent);
+            Normalize(sums.binormal);
+            mesh.AddTangent(&sums.tangent);
+            mesh.AddBinormal(&sums.binormal);
+            output.entries[corner] = (running_index << 1) | (output.entries[corner] & 1u);
+            ++running_index;
+        }
+        mesh.AddFaceTangentIndices(&output);
+        mesh.AddFaceBinormalIndices(&output);
+    }
+}
+
+}  // namespace velbrook
