@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/debian-packages.txt that are missing.
-# Needs root for apt-get; without root it only says what is missing.
+# Installs the Debian packages named in scripts/packages/*.txt (one a line,
+# '#' starts a comment) that are missing, in one apt-get run.  Needs root for
+# apt-get; without root it only says what is missing.
 set -euo pipefail
-list="$(dirname "$0")/debian-packages.txt"
+cd "$(dirname "$0")"
 
 missing=()
 while read -r package; do
-    [[ -z "$package" || "$package" == \#* ]] && continue
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
     fi
-done <"$list"
+done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' packages/*.txt | sort -u)
 
 if ((${#missing[@]} == 0)); then
     exit 0
