@@ -33,9 +33,25 @@ std::string LastSystemError() {
     return text != nullptr ? text : "unknown error";
 }
 
+// The leak check of a sanitizer build runs at exit, after the module was
+// closed; keeping its pages mapped lets the report name the module's frames
+// instead of "<unknown module>".  Closing still runs, and so does every leak
+// check.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKeepMapped = RTLD_NODELETE;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
 void* OpenModule(const std::string& path) {
     // RTLD_LOCAL: nothing of the module may bind to anything else loaded
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
 }
 
 void* FindExport(void* handle, const char* name) { return dlsym(handle, name); }
