@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Every test program that loads the module, run once under valgrind memcheck
+# on the main build: any invalid read or write, use of an uninitialised value
+# or leak fails the leg.  Only these programs, as memcheck is some 30 times
+# slower than a plain run.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+jobs=$(nproc)
+
+if [[ ! -f build/build.ninja ]]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBROOK_WERROR=ON
+fi
+cmake --build build -j "$jobs"
+
+logs=build/valgrind
+mkdir -p "$logs"
+failed=0
+while read -r program; do
+    [[ -n "$program" ]] || continue
+    name=$(basename "$program")
+    # --keep-debuginfo: a leak in the module is reported after the host
+    # unloaded it, and still needs the module's symbols
+    if valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+        --show-leak-kinds=definite,indirect,possible \
+        --errors-for-leak-kinds=definite,indirect,possible \
+        --keep-debuginfo=yes --num-callers=30 \
+        --log-file="$logs/$name.log" "$program" --gtest_brief=1 >"$logs/$name.out" 2>&1; then
+        echo "valgrind: $name clean: $(grep -h '^\[  PASSED  \]' "$logs/$name.out" || true)"
+    else
+        echo "valgrind: $name FAILED" >&2
+        cat "$logs/$name.out" "$logs/$name.log" >&2
+        failed=1
+    fi
+done < build/module_tests.txt
+exit "$failed"
