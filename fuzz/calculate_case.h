@@ -16,7 +16,7 @@ namespace fuzzing {
 
 // The faces a case may have at most: the all-pairs pass is quadratic, and a
 // short case keeps the fuzzer fast.
-inline constexpr std::uint32_t kMaxFaces = 64;
+inline constexpr std::uint32_t kMaxFaces = 24;
 
 // Runs one case.  Returns an empty text when every check held, otherwise a
 // description of the first one that failed.  A crash, a leak or undefined

@@ -69,6 +69,12 @@ void ReportFailure(sdk::IErrorReporter* errors, const char* text) {
 
 }  // namespace
 
+// clang 14 claims the char* handler also catches const char* (it does not: a
+// handler never drops a const), so its -Wexceptions is off for this function.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wexceptions"
+#endif
 float RunCalculation(sdk::IMesh& mesh, sdk::IErrorReporter* errors,
                      sdk::IProgressReporter* progress) {
     // Everything inside the try block, the store and the scope included, is
@@ -88,5 +94,8 @@ float RunCalculation(sdk::IMesh& mesh, sdk::IErrorReporter* errors,
     }
     return 1.0f;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace velbrook
