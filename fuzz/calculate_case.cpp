@@ -1,5 +1,6 @@
 #include "fuzz/calculate_case.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -163,9 +164,8 @@ sdk::TexCoord ReadTexCoord(ByteReader& in) {
 sdk::FaceIndices ReadFaceRecord(ByteReader& in, std::uint32_t corners, std::size_t list_size,
                                 bool noise) {
     std::vector<std::uint32_t> indices(corners);
-    for (std::uint32_t& index : indices) {
-        index = static_cast<std::uint32_t>(in.Byte() % list_size);
-    }
+    std::generate(indices.begin(), indices.end(),
+                  [&in, list_size] { return static_cast<std::uint32_t>(in.Byte() % list_size); });
     sdk::FaceIndices record = host::MakeFaceIndices(indices);
     if (noise) {
         for (std::size_t entry = 1; entry < 4; ++entry) {
@@ -208,15 +208,11 @@ Case ReadCase(ByteReader& in) {
     c.data.positions.resize(1u + in.Byte() % 16u);
     c.data.texcoords.resize(1u + in.Byte() % 16u);
     c.data.normals.resize(1u + in.Byte() % 16u);
-    for (sdk::Vec3& position : c.data.positions) {
-        position = ReadVec3(in);
-    }
-    for (sdk::TexCoord& texcoord : c.data.texcoords) {
-        texcoord = ReadTexCoord(in);
-    }
-    for (sdk::Vec3& normal : c.data.normals) {
-        normal = ReadVec3(in);
-    }
+    const auto vec3 = [&in] { return ReadVec3(in); };
+    std::generate(c.data.positions.begin(), c.data.positions.end(), vec3);
+    std::generate(c.data.texcoords.begin(), c.data.texcoords.end(),
+                  [&in] { return ReadTexCoord(in); });
+    std::generate(c.data.normals.begin(), c.data.normals.end(), vec3);
 
     c.face_count = in.Byte() % (kMaxFaces + 1);
     for (std::uint32_t face = 0; face < c.face_count; ++face) {

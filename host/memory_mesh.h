@@ -51,7 +51,7 @@ std::string_view NameOf(MeshOperation operation);
 // One call on the mesh: for queries the index or face number, for the
 // delegate targets both values, for the appends the position the record got.
 struct MeshCall {
-    MeshOperation operation;
+    MeshOperation operation{};
     std::uint64_t first = 0;
     std::uint64_t second = 0;
 

@@ -33,26 +33,26 @@ std::string LastSystemError() {
     return text != nullptr ? text : "unknown error";
 }
 
-// The leak check of a sanitizer build runs at exit, after the module was
-// closed; keeping its pages mapped lets the report name the module's frames
-// instead of "<unknown module>".  Closing still runs, and so does every leak
-// check.
+// RTLD_LOCAL: nothing of the module may bind to anything else loaded.
+//
+// The leak check of an AddressSanitizer build runs at exit, after the module
+// was closed; keeping its pages mapped lets the report name the module's
+// frames instead of "<unknown module>".  Closing still runs, and so does
+// every leak check.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kKeepMapped = RTLD_NODELETE;
+#define VELBROOK_KEEP_MODULES_MAPPED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kKeepMapped = RTLD_NODELETE;
-#else
-constexpr int kKeepMapped = 0;
+#define VELBROOK_KEEP_MODULES_MAPPED 1
 #endif
+#endif
+#if defined(VELBROOK_KEEP_MODULES_MAPPED)
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
 #else
-constexpr int kKeepMapped = 0;
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
 #endif
 
-void* OpenModule(const std::string& path) {
-    // RTLD_LOCAL: nothing of the module may bind to anything else loaded
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
-}
+void* OpenModule(const std::string& path) { return dlopen(path.c_str(), kOpenFlags); }
 
 void* FindExport(void* handle, const char* name) { return dlsym(handle, name); }
 
@@ -61,8 +61,7 @@ void CloseModule(void* handle) { dlclose(handle); }
 
 }  // namespace
 
-LoadedModule::LoadedModule(const std::string& path) : path_(path) {
-    handle_ = OpenModule(path);
+LoadedModule::LoadedModule(const std::string& path) : path_(path), handle_(OpenModule(path)) {
     if (handle_ == nullptr) {
         throw ModuleLoadError("cannot load module '" + path + "': " + LastSystemError());
     }

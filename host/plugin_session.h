@@ -31,6 +31,7 @@ public:
     explicit PluginSession(const std::string& module_path);
     PluginSession(const PluginSession&) = delete;
     PluginSession& operator=(const PluginSession&) = delete;
+    ~PluginSession() = default;
 
     const LoadedModule& module() const { return module_; }
     QuarvelC_SDK_105::ITangentBasisCalculator& calculator() const { return *calculator_; }

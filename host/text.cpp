@@ -54,7 +54,7 @@ std::string ToUtf8(std::u16string_view text) {
         const char32_t unit = text[i];
         if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] < 0xE000) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
+            AppendUtf8(out, 0x10000u + ((unit - 0xD800u) << 10) + (char32_t{text[i + 1]} - 0xDC00u));
             ++i;
         } else if (unit >= 0xD800 && unit < 0xE000) {
             AppendUtf8(out, kReplacement);

@@ -153,7 +153,7 @@ public:
     virtual bool OptionalFlag() { return false; }
     virtual void OptionalNotify() {}
     virtual intptr_t OptionalQueryB() { return 0; }
-    virtual ~IPlugin() {}
+    virtual ~IPlugin() = default;
 };
 
 class ITangentBasisCalculator : public IPlugin {

@@ -91,8 +91,11 @@ TEST(ConversionsLeaveTheirArgumentsAlone, BasisAndVectorUnchanged) {
     Vec3 v_copy = v;
     Calculator().ObjectToTangent(copy, v_copy);
     Calculator().TangentToObject(copy, v_copy);
+    // the bytes, not the values: a conversion must not write its arguments at all
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(std::memcmp(&copy, &basis, sizeof basis), 0);
     EXPECT_EQ(std::memcmp(&v_copy, &v, sizeof v), 0);
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
 }
 
 TEST(ShaderTexts, AreExactAndStable) {

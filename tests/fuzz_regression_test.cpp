@@ -26,7 +26,8 @@ std::vector<fs::path> KeptInputs() {
             continue;
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-            if (entry.is_regular_file()) {
+            // dot files keep an empty folder in the repository
+            if (entry.is_regular_file() && entry.path().filename().string().front() != '.') {
                 inputs.push_back(entry.path());
             }
         }

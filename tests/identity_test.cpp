@@ -37,7 +37,7 @@ TEST(Identity, VersionWritesExactlyItsThreeBytes) {
 }
 
 TEST(Identity, ClassIdWritesTheGuidInStandardLayout) {
-    std::array<std::uint8_t, 17> record;
+    std::array<std::uint8_t, 17> record{};
     record.fill(0xFF);
     Calculator().GetClassId(reinterpret_cast<sdk::GUID*>(record.data()));
     const std::array<std::uint8_t, 17> expected{0xDD, 0xA6, 0x69, 0x06, 0xB6, 0xA5, 0xAD, 0x41, 0xA2,
@@ -58,6 +58,7 @@ TEST(Identity, KindAndFixedAnswers) {
     for (const sdk::Vec3 record :
          {calculator.AuxRecordA(), calculator.AuxRecordB(), calculator.AuxRecordC()}) {
         const std::array<std::uint8_t, 12> zero{};
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bytes are the contract
         EXPECT_EQ(std::memcmp(&record, zero.data(), zero.size()), 0);
     }
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Static analysis of the project's own code: clang-tidy with the checks in
+# .clang-tidy (every finding an error) and cppcheck; either one's findings
+# fail the leg.  Both read the compile commands of a configure-only build
+# that includes the fuzz target; nothing is compiled.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+jobs=$(nproc)
+
+cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    -DVELBROOK_BUILD_FUZZERS=ON >/dev/null
+
+status=0
+# every header of the project's own folders, none of the system's
+own="^$PWD/(sdk|module|calculator|tangents|math|host|tools|tests|fuzz|bench|examples)/"
+echo "clang-tidy: $(grep -c "\"file\"" build-tidy/compile_commands.json) files"
+if ! run-clang-tidy -p build-tidy -j "$jobs" -quiet -header-filter="$own" >build-tidy/clang-tidy.log 2>&1; then
+    grep -E 'error:|warning:' build-tidy/clang-tidy.log | sort -u >&2 || cat build-tidy/clang-tidy.log >&2
+    echo "clang-tidy: findings above" >&2
+    status=1
+else
+    echo "clang-tidy: clean"
+fi
+
+# Suppressed, with reasons:
+# - missingIncludeSystem: the standard and GoogleTest headers are not analysed.
+# - unusedStructMember in tests/: the members of test-case tables are read
+#   through GoogleTest's GetParam(), which cppcheck does not follow.
+if ! cppcheck --project=build-tidy/compile_commands.json --library=googletest --std=c++20 \
+    --enable=warning,style,performance,portability --inline-suppr \
+    --suppress=missingIncludeSystem --suppress='unusedStructMember:tests/*' \
+    --error-exitcode=1 --quiet -j "$jobs"; then
+    echo "cppcheck: findings above" >&2
+    status=1
+else
+    echo "cppcheck: clean"
+fi
+exit "$status"
