@@ -31,7 +31,7 @@ public:
     // Compiles `source` (a compute shader of kLocalSize invocations a group
     // that reads storage buffer 0 and writes storage buffer 1), runs enough
     // groups for `invocations`, and returns the first `output_count` floats
-    // of buffer 1.  False with the compiler's log or the GL error in *error on failure.
+    // of buffer 1.  False with the compiler's log or the GL error in *error.
     bool Run(const std::string& source, const std::vector<float>& input,
              std::size_t invocations, std::size_t output_count, std::vector<float>* output,
              std::string* error);

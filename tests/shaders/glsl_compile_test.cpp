@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "tests/module_under_test.h"
@@ -170,8 +172,10 @@ TEST(GlslCompiler, RejectsAWrongTextInEveryVersion) {
     ASSERT_EQ(wrong.rfind("vec3 OS2TS", 0), 0u);
     wrong.replace(0, 4, "vec2");
     for (const GlslVersion& version : kVersions) {
-        const std::string source = Wrap(version, Stage::kFragment, wrong, "vec2(OS2TS(a, b, c, d)).xyy");
-        const CompileResult result = Compile(source, Stage::kFragment, std::string("wrong_") + version.name);
+        const std::string source =
+            Wrap(version, Stage::kFragment, wrong, "vec2(OS2TS(a, b, c, d)).xyy");
+        const CompileResult result =
+            Compile(source, Stage::kFragment, std::string("wrong_") + version.name);
         EXPECT_FALSE(result.accepted) << version.directive << " accepted:\n" << source;
     }
 }

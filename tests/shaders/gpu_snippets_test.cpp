@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,7 +64,9 @@ D3 Cross(D3 a, D3 b) {
 double Length(D3 a) { return std::sqrt(Dot(a, a)); }
 D3 Unit(D3 a) { return (1.0 / Length(a)) * a; }
 D3 Wide(Vec3 a) { return {a.x, a.y, a.z}; }
-Vec3 Narrow(D3 a) { return {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z)}; }
+Vec3 Narrow(D3 a) {
+    return {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z)};
+}
 
 D3 RandomDirection(Random& random) {
     return Unit({random.Gaussian(), random.Gaussian(), random.Gaussian()});
@@ -71,7 +75,8 @@ D3 RandomDirection(Random& random) {
 // A random rotation from a uniformly drawn unit quaternion: its columns are
 // the tangent, binormal and normal of a right-handed orthonormal frame.
 void RandomRotation(Random& random, D3* t, D3* b, D3* n) {
-    double w = random.Gaussian(), x = random.Gaussian(), y = random.Gaussian(), z = random.Gaussian();
+    double w = random.Gaussian(), x = random.Gaussian();
+    double y = random.Gaussian(), z = random.Gaussian();
     const double length = std::sqrt(w * w + x * x + y * y + z * z);
     w /= length, x /= length, y /= length, z /= length;
     *t = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
@@ -136,8 +141,9 @@ std::vector<Case> MakeCases(BasisKind kind) {
 
 // --- the GPU run ----------------------------------------------------------
 
-constexpr std::size_t kFloatsIn = 12;   // tangent, binormal, normal, v
-constexpr std::size_t kFloatsOut = 6;   // OS2TS, TS2OS
+// Each case is 12 floats in (tangent, binormal, normal, v) and 6 out (OS2TS,
+// TS2OS).
+constexpr std::size_t kFloatsOut = 6;
 
 std::string ComputeShader() {
     return std::string("#version 430\n") +
@@ -165,17 +171,17 @@ struct GpuResult {
     Vec3 ts2os;
 };
 
+constexpr BasisKind kAllKinds[] = {BasisKind::kRightHanded, BasisKind::kLeftHanded,
+                                   BasisKind::kSheared, BasisKind::kScaled,
+                                   BasisKind::kDegenerate};
+
 struct GpuRun {
     std::string error;
     std::string renderer;
     std::string version;
-    std::vector<Case> cases[5];
-    std::vector<GpuResult> results[5];
+    std::vector<Case> cases[std::size(kAllKinds)];
+    std::vector<GpuResult> results[std::size(kAllKinds)];
 };
-
-constexpr BasisKind kAllKinds[] = {BasisKind::kRightHanded, BasisKind::kLeftHanded,
-                                   BasisKind::kSheared, BasisKind::kScaled,
-                                   BasisKind::kDegenerate};
 
 GpuRun RunOnGpu() {
     GpuRun run;
