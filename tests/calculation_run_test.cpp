@@ -174,6 +174,9 @@ struct Thrown {
     std::string message;
 };
 
+void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.what; }
+void PrintTo(const Thrown& thrown, std::ostream* out) { *out << thrown.what; }
+
 struct HostException : std::exception {
     const char* what() const noexcept override { return "the host's own exception"; }
 };
@@ -313,6 +316,12 @@ TEST_F(CalculationRun, FailureWithoutErrorReporterGoesUnreported) {
     });
     EXPECT_EQ(testing_module::Calculator().Calculate(&mesh_, nullptr, nullptr, &progress_), 1.0f);
     EXPECT_EQ(progress_.reports().back(), kClosingReport);
+}
+
+TEST_F(CalculationRun, NullMeshIsReportedNotDereferenced) {
+    EXPECT_EQ(testing_module::Calculator().Calculate(nullptr, nullptr, &errors_, &progress_), 1.0f);
+    EXPECT_EQ(errors_.errors(), std::vector<std::string>{"Calculate was given no mesh"});
+    EXPECT_EQ(progress_.reports(), std::vector<ProgressReport>{kClosingReport});
 }
 
 // A host whose face records change between the passes: the welding pass
