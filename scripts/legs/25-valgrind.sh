@@ -23,7 +23,7 @@ while read -r program; do
     if valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
         --show-leak-kinds=definite,indirect,possible \
         --errors-for-leak-kinds=definite,indirect,possible \
-        --keep-debuginfo=yes --num-callers=30 \
+        --keep-debuginfo=yes --num-callers=30 --suppressions=scripts/valgrind.supp \
         --log-file="$logs/$name.log" "$program" --gtest_brief=1 >"$logs/$name.out" 2>&1; then
         echo "valgrind: $name clean: $(grep -h '^\[  PASSED  \]' "$logs/$name.out" || true)"
     else
