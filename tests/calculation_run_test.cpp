@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -222,7 +223,9 @@ class Failure : public CalculationRun,
 protected:
     // Arms the chosen stage to raise the chosen exception once.
     void Arm() {
-        const auto& [stage, thrown] = GetParam();
+        // named copies, not structured bindings: clang 14 cannot capture those
+        const Stage stage = std::get<0>(GetParam());
+        const Thrown thrown = std::get<1>(GetParam());
         if (stage.operation) {
             mesh_.set_hook([this, stage, thrown](const MeshCall& call) {
                 if (call.operation == *stage.operation && ++calls_seen_ == stage.nth) {

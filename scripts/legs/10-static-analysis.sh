@@ -27,9 +27,13 @@ fi
 # - missingIncludeSystem: the standard and GoogleTest headers are not analysed.
 # - unusedStructMember in tests/: the members of test-case tables are read
 #   through GoogleTest's GetParam(), which cppcheck does not follow.
+# - useStlAlgorithm: a style preference (a loop for an algorithm), no fault.
+# - passedByValue in the GPU test: its three-double vectors are values,
+#   passed by value like the module's own records.
 if ! cppcheck --project=build-tidy/compile_commands.json --library=googletest --std=c++20 \
     --enable=warning,style,performance,portability --inline-suppr \
     --suppress=missingIncludeSystem --suppress='unusedStructMember:tests/*' \
+    --suppress=useStlAlgorithm --suppress='passedByValue:tests/shaders/gpu_snippets_test.cpp' \
     --error-exitcode=1 --quiet -j "$jobs"; then
     echo "cppcheck: findings above" >&2
     status=1

@@ -40,6 +40,9 @@ struct ComputeContext::Egl {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
 
+    Egl() = default;
+    Egl(const Egl&) = delete;
+    Egl& operator=(const Egl&) = delete;
     ~Egl() {
         if (display == EGL_NO_DISPLAY) {
             return;
@@ -202,6 +205,14 @@ struct DispatchObjects {
     GLuint program = 0;
     GLuint buffers[2] = {0, 0};
 
+    DispatchObjects(PFNGLDELETESHADERPROC shader_deleter, PFNGLDELETEPROGRAMPROC program_deleter,
+                    PFNGLDELETEBUFFERSPROC buffers_deleter)
+        : delete_shader(shader_deleter),
+          delete_program(program_deleter),
+          delete_buffers(buffers_deleter) {}
+    // a copy would release the same names twice
+    DispatchObjects(const DispatchObjects&) = delete;
+    DispatchObjects& operator=(const DispatchObjects&) = delete;
     ~DispatchObjects() {
         delete_buffers(2, buffers);
         if (program != 0) {

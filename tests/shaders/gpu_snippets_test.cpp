@@ -87,7 +87,7 @@ void RandomRotation(Random& random, D3* t, D3* b, D3* n) {
 TangentBasis Basis(D3 t, D3 b, D3 n) { return {Narrow(n), Narrow(b), Narrow(t)}; }
 
 TangentBasis RandomBasis(BasisKind kind, std::size_t index, Random& random) {
-    D3 t, b, n;
+    D3 t{}, b{}, n{};
     RandomRotation(random, &t, &b, &n);
     switch (kind) {
         case BasisKind::kRightHanded:
