@@ -88,6 +88,7 @@ private:
             -1.0f,
             0.5f,
             0.1f,
+            127.99999f,            // a float step below 128 is within the tolerance
             255.99998f,
             1048576.0f,            // from here on only equal values match
             1048575.94f,           // the float just below
@@ -238,7 +239,8 @@ TEST(WeldDifferential, CrowdedAndChainedCornersWeldTheSame) {
     const float t = velbrook::WeldTolerance;
     const float steps[] = {0.0f, t * 0.25f, t * 0.5f, t, t * 1.5f, t * 2.0f, t * 3.0f,
                            std::nextafter(t, 0.0f), std::nextafter(t, 1.0f)};
-    const float bases[] = {0.0f, 1.0f, -0.5f, (1.0f - 0.381966f) / 256.0f, 1048575.94f};
+    const float bases[] = {0.0f,        1.0f, -0.5f, (1.0f - 0.381966f) / 256.0f,
+                           127.99999f, 1048575.94f};
     RandomMesh mesh;
     std::uint32_t vertex = 0;
     std::vector<std::uint32_t> corners;
