@@ -1,8 +1,9 @@
 #include "tangents/attribute_grid.h"
 
+#include <algorithm>
 #include <limits>
-#include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace velbrook {
 
@@ -45,43 +46,52 @@ std::size_t BucketCountFor(std::size_t entries) {
 
 }  // namespace
 
-AttributeGrid::AttributeGrid(const std::vector<CornerAttributes>& attributes) {
-    if (attributes.size() > std::numeric_limits<std::uint32_t>::max()) {
+AttributeGrid::AttributeGrid(std::vector<CornerAttributes>& attributes,
+                             std::vector<std::uint32_t>& numbers) {
+    if (attributes.size() >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("too many distinct corners to index");
     }
     const auto count = static_cast<std::uint32_t>(attributes.size());
-    constexpr std::uint32_t kNotIndexed = std::numeric_limits<std::uint32_t>::max();
 
-    std::vector<std::uint32_t> bucket_of(count, kNotIndexed);
+    // each entry's bucket, the entries that are not indexed in one past the
+    // last; then a counting sort by bucket gives each entry its new place
+    std::vector<std::uint32_t> place(count);
     std::size_t indexed = 0;
     for (std::uint32_t entry = 0; entry < count; ++entry) {
         indexed += IsFinite(attributes[entry]) ? 1 : 0;
     }
     const std::size_t bucket_count = BucketCountFor(indexed);
     bucket_mask_ = bucket_count - 1;
-
-    // a counting sort of the entries by bucket, entries ascending within one
-    bucket_starts_.assign(bucket_count + 1, 0);
+    bucket_starts_.assign(bucket_count + 2, 0);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        if (IsFinite(attributes[entry])) {
-            bucket_of[entry] = static_cast<std::uint32_t>(BucketOf(CellsOf(attributes[entry])));
-            ++bucket_starts_[bucket_of[entry] + std::size_t{1}];
-        }
+        place[entry] = static_cast<std::uint32_t>(
+            IsFinite(attributes[entry]) ? BucketOf(CellsOf(attributes[entry])) : bucket_count);
+        ++bucket_starts_[place[entry] + std::size_t{1}];
     }
-    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+    for (std::size_t bucket = 0; bucket <= bucket_count; ++bucket) {
         bucket_starts_[bucket + 1] += bucket_starts_[bucket];
     }
-    bucket_entries_.resize(indexed);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        if (bucket_of[entry] != kNotIndexed) {
-            bucket_entries_[bucket_starts_[bucket_of[entry]]++] = entry;
-        }
+        place[entry] = bucket_starts_[place[entry]]++;
     }
     // each start has moved on to the next bucket's start: move them back
-    for (std::size_t bucket = bucket_count; bucket > 0; --bucket) {
+    for (std::size_t bucket = bucket_count + 1; bucket > 0; --bucket) {
         bucket_starts_[bucket] = bucket_starts_[bucket - 1];
     }
     bucket_starts_[0] = 0;
+    bucket_starts_.pop_back();  // the entries past the indexed ones need no end
+
+    for (std::uint32_t& number : numbers) {
+        number = place[number];
+    }
+    // move every entry to its place, one cycle of the permutation at a time
+    for (std::uint32_t entry = 0; entry < count; ++entry) {
+        while (place[entry] != entry) {
+            const std::uint32_t target = place[entry];
+            std::swap(attributes[entry], attributes[target]);
+            std::swap(place[entry], place[target]);
+        }
+    }
 }
 
 bool AttributeGrid::SearchesOneCell(const CornerAttributes& reference) {

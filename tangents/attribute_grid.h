@@ -51,14 +51,18 @@ inline bool IsFinite(const CornerAttributes& attributes) {
 // computed cells.  Below 2^20 a value can only match values below 2^20, for
 // the same reason.
 //
-// The cells are hashed into as many buckets as there are indexed corners
-// (rounded up to a power of two); a bucket may hold corners of other cells,
-// which the match test then turns away.
+// The cells are hashed into as many buckets as there are indexed entries
+// (rounded up to a power of two); a bucket may hold entries of other cells,
+// which the match test then turns away.  The entries themselves are sorted
+// into bucket order, so a search reads one stretch of the list per cell.
 class AttributeGrid {
 public:
-    // Indexes the finite entries of `attributes`, each by its position in the
-    // list.  The list must outlive the grid and stay unchanged.
-    explicit AttributeGrid(const std::vector<CornerAttributes>& attributes);
+    // Sorts `attributes` by bucket, the entries with a NaN or infinite
+    // component (not indexed) last, keeping their order within a bucket, and
+    // rewrites every number in `numbers` (a position in the list) to the
+    // entry's new position.  The list must outlive the grid and stay
+    // unchanged.
+    AttributeGrid(std::vector<CornerAttributes>& attributes, std::vector<std::uint32_t>& numbers);
 
     // Calls visit(i) for every indexed entry i that lies in a cell the
     // reference can match into; every entry that passes CornersMatch with
@@ -81,8 +85,8 @@ private:
     std::size_t BucketOf(const Cells& cells) const;
 
     std::size_t bucket_mask_ = 0;
-    std::vector<std::uint32_t> bucket_starts_;  // one per bucket, plus the end
-    std::vector<std::uint32_t> bucket_entries_;
+    // where each bucket's entries begin, plus the end of the indexed ones
+    std::vector<std::uint32_t> bucket_starts_;
 };
 
 template <typename Visit>
@@ -101,8 +105,9 @@ void AttributeGrid::ForEachCandidate(const CornerAttributes& reference, Visit&& 
             }
         }
         const std::size_t bucket = BucketOf(cells);
-        for (std::uint32_t at = bucket_starts_[bucket]; at < bucket_starts_[bucket + 1]; ++at) {
-            visit(bucket_entries_[at]);
+        for (std::uint32_t entry = bucket_starts_[bucket]; entry < bucket_starts_[bucket + 1];
+             ++entry) {
+            visit(entry);
         }
         if (subset == 0) {
             break;

@@ -27,10 +27,18 @@ AttributeBits BitsOf(const CornerAttributes& attributes) {
 
 // The corners of the mesh, each as a number into a list of the distinct
 // attribute combinations (identical to the bit), numbered in the order they
-// first appear.
+// first appear until the grid sorts them into its own order.
 struct DistinctCorners {
     std::vector<CornerAttributes> attributes;
     std::vector<std::uint32_t> of_corner;
+};
+
+struct CornerIndices {
+    std::uint32_t position;
+    std::uint32_t texcoord;
+    std::uint32_t normal;
+
+    bool operator==(const CornerIndices&) const = default;
 };
 
 // Numbers attribute combinations as they come, by an open-addressing table
@@ -45,38 +53,60 @@ public:
         distinct_.of_corner.reserve(corner_count);
     }
 
-    void Add(const CornerAttributes& corner) {
+    // A corner whose three indices equal those of a recent corner mostly
+    // has its attributes too; asking a small table first spares a look into
+    // the large one.
+    void Add(const CornerAttributes& corner, const CornerIndices& indices) {
         const AttributeBits bits = BitsOf(corner);
+        RecentCorner& recent = recent_[indices.position % recent_.size()];
+        if (recent.indices == indices && BitsOf(distinct_.attributes[recent.number]) == bits) {
+            distinct_.of_corner.push_back(recent.number);
+            return;
+        }
+        recent.indices = indices;
+        recent.number = Number(corner, bits);
+        distinct_.of_corner.push_back(recent.number);
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    struct RecentCorner {
+        // no face record holds an index this large, so it starts out empty
+        CornerIndices indices{kEmpty, kEmpty, kEmpty};
+        std::uint32_t number = 0;
+    };
+
+    std::uint32_t Number(const CornerAttributes& corner, const AttributeBits& bits) {
         std::size_t slot = HashOf(bits) & mask_;
         while (slots_[slot] != kEmpty) {
             const std::uint32_t known = slots_[slot];
             if (BitsOf(distinct_.attributes[known]) == bits) {
-                distinct_.of_corner.push_back(known);
-                return;
+                return known;
             }
             slot = (slot + 1) & mask_;
         }
         const auto number = static_cast<std::uint32_t>(distinct_.attributes.size());
         slots_[slot] = number;
         distinct_.attributes.push_back(corner);
-        distinct_.of_corner.push_back(number);
+        return number;
     }
 
-private:
-    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-
     static std::size_t HashOf(const AttributeBits& bits) {
-        std::uint64_t hash = 0;
-        for (const std::uint64_t word : bits) {
-            hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-            hash ^= hash >> 32;
+        std::uint64_t hash = bits[0];
+        for (std::size_t word = 1; word < bits.size(); ++word) {
+            hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull + bits[word];
         }
+        hash ^= hash >> 32;
+        hash *= 0x94D049BB133111EBull;
+        hash ^= hash >> 29;
         return static_cast<std::size_t>(hash);
     }
 
     std::vector<std::uint32_t> slots_;
     std::size_t mask_;
     DistinctCorners& distinct_;
+    std::array<RecentCorner, 1024> recent_{};
 };
 
 struct FaceRecords {
@@ -119,9 +149,13 @@ DistinctCorners ReadCorners(sdk::IMesh& mesh, std::uint32_t face_count,
             const FaceRecords records = ReadFaceRecords(mesh, face, store);
             const std::uint32_t corners = CornerCountOf(records.positions);
             for (std::uint32_t corner = 0; corner < corners; ++corner) {
-                numbering.Add({Position(mesh, IndexAt(records.positions, corner)),
-                               TexCoordAt(mesh, IndexAt(records.texcoords, corner)),
-                               Normal(mesh, IndexAt(records.normals, corner))});
+                const CornerIndices indices{IndexAt(records.positions, corner),
+                                            IndexAt(records.texcoords, corner),
+                                            IndexAt(records.normals, corner)};
+                numbering.Add({Position(mesh, indices.position),
+                               TexCoordAt(mesh, indices.texcoord),
+                               Normal(mesh, indices.normal)},
+                              indices);
             }
         }
     }
@@ -177,8 +211,8 @@ struct WeldedFrame {
 class FrameWelder {
 public:
     FrameWelder(const DistinctCorners& distinct, const CornerLists& lists,
-                const FaceFrameStore& store)
-        : distinct_(distinct), lists_(lists), store_(store), grid_(distinct.attributes) {}
+                const AttributeGrid& grid, const FaceFrameStore& store)
+        : distinct_(distinct), lists_(lists), grid_(grid), store_(store) {}
 
     WeldedFrame Weld(std::uint32_t reference_number) {
         WeldedFrame frame;
@@ -226,8 +260,8 @@ private:
 
     const DistinctCorners& distinct_;
     const CornerLists& lists_;
+    const AttributeGrid& grid_;
     const FaceFrameStore& store_;
-    AttributeGrid grid_;
     std::vector<std::uint32_t> matches_;
     std::vector<std::uint32_t> corners_;
 };
@@ -237,8 +271,8 @@ private:
 class CornerFrames {
 public:
     CornerFrames(const DistinctCorners& distinct, const CornerLists& lists,
-                 const FaceFrameStore& store)
-        : distinct_(distinct), lists_(lists), welder_(distinct, lists, store) {
+                 const AttributeGrid& grid, const FaceFrameStore& store)
+        : distinct_(distinct), lists_(lists), welder_(distinct, lists, grid, store) {
         std::size_t shared = 0;
         for (std::uint32_t d = 0; d < distinct.attributes.size(); ++d) {
             shared += lists.CountOf(d) > 1 ? 1 : 0;
@@ -274,9 +308,10 @@ void WeldCornersIndexed(sdk::IMesh& mesh, std::uint32_t face_count, const FaceFr
     if (corner_count > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("too many face corners to weld");
     }
-    const DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
+    DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
+    const AttributeGrid grid(distinct.attributes, distinct.of_corner);
     const CornerLists lists = ListCorners(distinct);
-    CornerFrames frames(distinct, lists, store);
+    CornerFrames frames(distinct, lists, grid, store);
 
     std::uint32_t running_index = 0;
     for (std::uint32_t face = 0; face < face_count; ++face) {
