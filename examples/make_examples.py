@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the example meshes of this folder.  Run from anywhere; the files are
 committed, so this is needed only to change them."""
+import json
 import math
 import os
+import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -110,6 +112,59 @@ def uv_sphere(segments=12, rings=6):
               [("sphere", vs, vts, vns, faces)])
 
 
+def cube_glb():
+    """The cube as glTF 2 binary: glTF holds triangles only, so each side is
+    two triangles, and v runs downwards (readers turn it up again)."""
+    positions, normals, texcoords, indices = [], [], [], []
+    sides = [
+        ((1, 0, 0), [(1, -1, 1), (1, -1, -1), (1, 1, -1), (1, 1, 1)]),
+        ((-1, 0, 0), [(-1, -1, -1), (-1, -1, 1), (-1, 1, 1), (-1, 1, -1)]),
+        ((0, 1, 0), [(-1, 1, 1), (1, 1, 1), (1, 1, -1), (-1, 1, -1)]),
+        ((0, -1, 0), [(-1, -1, -1), (1, -1, -1), (1, -1, 1), (-1, -1, 1)]),
+        ((0, 0, 1), [(-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)]),
+        ((0, 0, -1), [(1, -1, -1), (-1, -1, -1), (-1, 1, -1), (1, 1, -1)]),
+    ]
+    for normal, corners in sides:
+        base = len(positions)
+        for corner, (u, v) in zip(corners, [(0, 0), (1, 0), (1, 1), (0, 1)]):
+            positions.append(corner)
+            normals.append(normal)
+            texcoords.append((u, 1 - v))
+        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    blob = b"".join(struct.pack("<3f", *p) for p in positions)
+    blob += b"".join(struct.pack("<3f", *n) for n in normals)
+    blob += b"".join(struct.pack("<2f", *t) for t in texcoords)
+    blob += b"".join(struct.pack("<H", i) for i in indices)
+    while len(blob) % 4:
+        blob += b"\0"
+    count = len(positions)
+    views = [(0, 12 * count), (12 * count, 12 * count), (24 * count, 8 * count),
+             (32 * count, 2 * len(indices))]
+    doc = {
+        "asset": {"version": "2.0", "generator": "examples/make_examples.py"},
+        "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0, "name": "cube"}],
+        "meshes": [{"name": "cube", "primitives": [{
+            "attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3}]}],
+        "buffers": [{"byteLength": len(blob)}],
+        "bufferViews": [{"buffer": 0, "byteOffset": o, "byteLength": n} for o, n in views],
+        "accessors": [
+            {"bufferView": 0, "componentType": 5126, "count": count, "type": "VEC3",
+             "min": [-1, -1, -1], "max": [1, 1, 1]},
+            {"bufferView": 1, "componentType": 5126, "count": count, "type": "VEC3"},
+            {"bufferView": 2, "componentType": 5126, "count": count, "type": "VEC2"},
+            {"bufferView": 3, "componentType": 5123, "count": len(indices), "type": "SCALAR"},
+        ],
+    }
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    while len(text) % 4:
+        text += b" "
+    body = struct.pack("<II", len(text), 0x4E4F534A) + text
+    body += struct.pack("<II", len(blob), 0x004E4942) + blob
+    with open(os.path.join(HERE, "cube.glb"), "wb") as out:
+        out.write(struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
+
+
 cube()
+cube_glb()
 mirrored_plane()
 uv_sphere()
