@@ -18,7 +18,9 @@ CalculatedMesh Calculate(QuarvelC_SDK_105::ITangentBasisCalculator& calculator,
         console.Progress(host::ToUtf8(report.text), report.percent);
     });
     host::RecordingErrorReporter errors;
-    errors.set_hook([&](const std::string& text) { console.Error("mesh '" + result.label + "': " + text); });
+    errors.set_hook([&](const std::string& text) {
+        console.Error("mesh '" + result.label + "': " + text);
+    });
 
     host::MemoryMesh memory_mesh(std::move(mesh.data));
     const auto start = std::chrono::steady_clock::now();

@@ -31,9 +31,10 @@ enum ExitCode : int {
     kOutputFailed = 4,
 };
 
-// The welding pass compares every corner with every other; past this many
-// corners a run takes long enough to say so beforehand.
-constexpr std::size_t kManyCorners = 20000;
+// The welding pass compares every corner with every other, about 0.1 us a
+// pair through the reference host's mesh: past this many corners a run takes
+// seconds, long enough to say so beforehand.
+constexpr std::size_t kManyCorners = 5000;
 
 struct Outcome {
     std::vector<MeshRows> rows;

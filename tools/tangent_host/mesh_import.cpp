@@ -180,7 +180,8 @@ void AddWarnings(const ImportedMesh& imported, std::vector<std::string>& warning
         warnings.push_back(MeshLabel(imported.label) + ": skipped " + SkippedText(counts));
     }
     if (counts.split_polygons > 0) {
-        warnings.push_back(MeshLabel(imported.label) + ": split " + std::to_string(counts.split_polygons) +
+        warnings.push_back(MeshLabel(imported.label) + ": split " +
+                           std::to_string(counts.split_polygons) +
                            " polygons of more than four corners into " +
                            std::to_string(counts.fan_triangles) + " triangles");
     }

@@ -222,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
     Meshes, RefusedInput,
     testing::Values(
         RefusedCase{"no_normals.obj", 2, "mesh 'flat' has no normals, not calculated"},
-        RefusedCase{"no_texcoords.obj", 2, "mesh 'bare' has no texture coordinates, not calculated"},
+        RefusedCase{"no_texcoords.obj", 2,
+                    "mesh 'bare' has no texture coordinates, not calculated"},
         RefusedCase{"only_points.obj", 2, "holds no mesh with faces of three or more corners"}));
 
 // The importer passes indices on as the file has them; the mesh that checks
