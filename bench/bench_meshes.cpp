@@ -120,9 +120,10 @@ host::MeshData CrowdedCluster(std::uint32_t corners) {
     host::MeshData data;
     const std::uint32_t faces = (corners + 2) / 3;
     for (std::uint32_t i = 0; i < faces * 3; ++i) {
+        // near zero, where floats are fine enough for every corner to differ
         const float offset = 5e-6f * static_cast<float>(i) / static_cast<float>(faces * 3);
-        data.positions.push_back({1.0f + offset, 2.0f, 3.0f});
-        data.texcoords.push_back({0.5f, 0.5f + offset});
+        data.positions.push_back({offset, 0.0f, 0.0f});
+        data.texcoords.push_back({0.0f, offset});
         data.normals.push_back({0.0f, 0.0f, 1.0f});
     }
     for (std::uint32_t face = 0; face < faces; ++face) {
