@@ -31,31 +31,13 @@ enum ExitCode : int {
     kOutputFailed = 4,
 };
 
-// The welding pass compares every corner with every other, about 0.1 us a
-// pair through the reference host's mesh: past this many corners a run takes
-// seconds, long enough to say so beforehand.
-constexpr std::size_t kManyCorners = 5000;
-
 struct Outcome {
     std::vector<MeshRows> rows;
     RunSummary summary;
 };
 
-std::size_t CornersOf(const host::MeshData& data) {
-    std::size_t corners = 0;
-    for (const host::FaceIndices& record : data.face_position_indices) {
-        corners += 3 + (record.entries[0] & 1u);
-    }
-    return corners;
-}
-
 void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, ImportedMesh mesh,
                    Console& console, Outcome& outcome) {
-    const std::size_t corners = CornersOf(mesh.data);
-    if (corners > kManyCorners) {
-        console.Warning("mesh '" + mesh.label + "': " + std::to_string(corners) +
-                        " corners; every corner is compared with every other, this takes a while");
-    }
     const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
     if (!calculated.errors.empty()) {
         outcome.summary.failed.push_back(calculated.label);
