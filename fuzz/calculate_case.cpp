@@ -16,6 +16,7 @@
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
+#include "tangents/weld_corners_indexed.h"
 
 namespace fuzzing {
 
@@ -326,11 +327,9 @@ WeldingReference WeldBothWays(const Case& c) {
     WeldingReference reference;
     reference.all_pairs = WeldWith(velbrook::WeldCorners, c.data, store, c.face_count);
 
-    // INDEXED WELDING PASS: once the indexed pass sits beside WeldCorners in
-    // tangents/, weld the same store with it and compare:
-    //   const host::MeshOutput indexed = WeldWith(velbrook::<indexed pass>, c.data, store,
-    //                                             c.face_count);
-    //   reference.failure = CompareOutputs(indexed, reference.all_pairs);
+    const host::MeshOutput indexed =
+        WeldWith(velbrook::WeldCornersIndexed, c.data, store, c.face_count);
+    reference.failure = CompareOutputs(indexed, reference.all_pairs);
     return reference;
 }
 

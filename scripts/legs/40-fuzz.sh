@@ -26,6 +26,15 @@ mkdir -p "$work" "$findings"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-build-fuzz/bin/velbrook_calculate_fuzzer "$work" fuzz/corpus fuzz/regressions \
+log=build-fuzz/fuzz.log
+if build-fuzz/bin/velbrook_calculate_fuzzer "$work" fuzz/corpus fuzz/regressions \
     -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
-    -artifact_prefix="$findings/" -print_final_stats=1
+    -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
+    grep -E '^(#[0-9]+[[:space:]]+DONE|stat::)' "$log" || true
+    echo "fuzz: no crash, leak or failed check in ${seconds} s"
+else
+    tail -n 80 "$log" >&2
+    echo "fuzz: failed; the input is in $findings/ (keep it in fuzz/regressions/):" >&2
+    ls -l "$findings" >&2
+    exit 1
+fi
