@@ -107,7 +107,7 @@ private:
     }
 
     std::mt19937 random_;
-    float anchors_[kAnchorCount];
+    float anchors_[kAnchorCount]{};
 };
 
 struct RandomMesh {

@@ -2,14 +2,14 @@
 # Static analysis of the project's own code: clang-tidy with the checks in
 # .clang-tidy (every finding an error) and cppcheck; either one's findings
 # fail the leg.  Both read the compile commands of a configure-only build
-# that includes the fuzz target; nothing is compiled.
+# that includes the fuzz target and the benchmarks; nothing is compiled.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 
 cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DVELBROOK_BUILD_FUZZERS=ON >/dev/null
+    -DVELBROOK_BUILD_FUZZERS=ON -DVELBROOK_BUILD_BENCHMARKS=ON >/dev/null
 
 status=0
 # every header of the project's own folders, none of the system's
@@ -25,7 +25,7 @@ fi
 
 # Suppressed, with reasons:
 # - missingIncludeSystem: the standard and GoogleTest headers are not analysed.
-# - unusedStructMember in tests/: the members of test-case tables are read
+# - unusedStructMember in the tests: the members of test-case tables are read
 #   through GoogleTest's GetParam(), which cppcheck does not follow.
 # - useStlAlgorithm: a style preference (a loop for an algorithm), no fault.
 # - passedByValue in the GPU test: its three-double vectors are values,
@@ -33,6 +33,7 @@ fi
 if ! cppcheck --project=build-tidy/compile_commands.json --library=googletest --std=c++20 \
     --enable=warning,style,performance,portability --inline-suppr \
     --suppress=missingIncludeSystem --suppress='unusedStructMember:tests/*' \
+    --suppress='unusedStructMember:tools/*/tests/*' \
     --suppress=useStlAlgorithm --suppress='passedByValue:tests/shaders/gpu_snippets_test.cpp' \
     --error-exitcode=1 --quiet -j "$jobs"; then
     echo "cppcheck: findings above" >&2

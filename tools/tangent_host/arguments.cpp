@@ -58,7 +58,9 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
         };
         if (positional_only) {
             SetInput(options, argument);
-        } else if (argument == "-h" || argument == "--help") {
+            continue;
+        }
+        if (argument == "-h" || argument == "--help") {
             options.help = true;
         } else if (argument == "--info") {
             options.info = true;

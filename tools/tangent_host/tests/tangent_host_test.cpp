@@ -209,6 +209,9 @@ struct RefusedCase {
     const char* message;
 };
 
+// GoogleTest would otherwise print the case's bytes, padding included.
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.file; }
+
 class RefusedInput : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedInput, SaysWhatIsMissing) {
@@ -261,6 +264,8 @@ struct ModuleCase {
     std::string module;
     const char* message;
 };
+
+void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.name; }
 
 class UnusableModule : public testing::TestWithParam<ModuleCase> {};
 

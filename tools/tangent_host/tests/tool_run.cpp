@@ -68,6 +68,7 @@ ToolResult RunTool(const std::vector<std::string>& arguments) {
     std::vector<std::string> words{TANGENT_HOST_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -104,7 +105,7 @@ std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) 
 std::string TestData(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
 
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-    const std::string path = (TempDir() / name).string();
+    std::string path = (TempDir() / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
