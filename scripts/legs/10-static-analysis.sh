@@ -5,6 +5,7 @@
 # that includes the fuzz target and the benchmarks; nothing is compiled.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+trap 'echo "$(basename "$0" .sh) took ${SECONDS} s"' EXIT
 jobs=$(nproc)
 
 cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

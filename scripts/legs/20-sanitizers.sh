@@ -5,6 +5,7 @@
 # so the bit-exact tests hold here too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+trap 'echo "$(basename "$0" .sh) took ${SECONDS} s"' EXIT
 jobs=$(nproc)
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Every test program that loads the module, run once under valgrind memcheck
-# on the main build: any invalid read or write, use of an uninitialised value
-# or leak fails the leg.  Only these programs, as memcheck is some 30 times
-# slower than a plain run.
+# Every test program that loads the module (the tool's tests through the tool
+# they run), once under valgrind memcheck on the main build: any invalid read
+# or write, use of an uninitialised value or leak fails the leg.  Only these
+# programs, as memcheck is some 30 times slower than a plain run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+trap 'echo "$(basename "$0" .sh) took ${SECONDS} s"' EXIT
 jobs=$(nproc)
 
 if [[ ! -f build/build.ninja ]]; then

@@ -7,6 +7,7 @@
 # test suite replays it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+trap 'echo "$(basename "$0" .sh) took ${SECONDS} s"' EXIT
 jobs=$(nproc)
 seconds=${VELBROOK_FUZZ_SECONDS:-60}
 
