@@ -189,6 +189,17 @@ struct Case {
     std::uint32_t corner_count = 0;
 };
 
+// The input, in order (multi-byte values little-endian):
+//   flags: bit 0 the mesh is not ready, bit 1 no progress reporter
+//   name length % 8, then that many 16-bit units
+//   three throw plans, for the mesh, the progress reporter and the error
+//   reporter: kind % 7 (see Thrown), then the 16-bit number of the call
+//   position, texture-coordinate and normal counts, 1 + byte % 16 each
+//   the positions, texture coordinates and normals, each float a tag byte
+//   (ReadFloat) and for raw bits four more bytes
+//   face count % (kMaxFaces + 1); per face a shape byte (bit 0 a quad, bit 1
+//   noise in the unused bits) and one index byte per corner for each of the
+//   position, texture-coordinate and normal records
 Case ReadCase(ByteReader& in) {
     Case c;
     const std::uint8_t flags = in.Byte();
