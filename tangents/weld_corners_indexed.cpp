@@ -12,7 +12,7 @@
 #include "math/vec3_ops.h"
 #include "tangents/attribute_grid.h"
 #include "tangents/corner_match.h"
-#include "tangents/mesh_records.h"
+#include "tangents/weld_face_records.h"
 
 namespace velbrook {
 
@@ -107,27 +107,6 @@ private:
     DistinctCorners& distinct_;
     std::array<RecentCorner, 1024> recent_{};
 };
-
-struct FaceRecords {
-    sdk::FaceIndices positions;
-    sdk::FaceIndices texcoords;
-    sdk::FaceIndices normals;
-};
-
-// The same check and the same text as the all-pairs pass: the store is never
-// read past a face's stored corners.
-FaceRecords ReadFaceRecords(sdk::IMesh& mesh, std::uint32_t face, const FaceFrameStore& store) {
-    FaceRecords records{FacePositionIndices(mesh, face), FaceTexCoordIndices(mesh, face),
-                        FaceNormalIndices(mesh, face)};
-    const std::uint32_t now = CornerCountOf(records.positions);
-    const std::uint32_t stored = store.CornerCount(face);
-    if (now != stored) {
-        throw std::runtime_error("face " + std::to_string(face) + " has " + std::to_string(now) +
-                                 " corners now but had " + std::to_string(stored) +
-                                 " when its frames were computed");
-    }
-    return records;
-}
 
 std::size_t StoredCornerCount(std::uint32_t face_count, const FaceFrameStore& store) {
     std::size_t corners = 0;
