@@ -44,7 +44,7 @@ uintptr_t Max_TangentBasisCalculator::DelegateB(sdk::IMesh* mesh, uintptr_t firs
 float Max_TangentBasisCalculator::Calculate(sdk::IMesh* mesh, void* /*unused*/,
                                             sdk::IErrorReporter* errors,
                                             sdk::IProgressReporter* progress) {
-    return RunCalculation(*mesh, errors, progress);
+    return RunCalculation(mesh, errors, progress);
 }
 
 sdk::Vec3 Max_TangentBasisCalculator::ObjectToTangent(const sdk::TangentBasis& basis,

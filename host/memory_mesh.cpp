@@ -79,6 +79,9 @@ void MemoryMesh::Enter(MeshOperation operation, std::uint64_t first, std::uint64
 template <typename Record>
 const Record* MemoryMesh::Checked(const std::vector<Record>& list, std::uint32_t index,
                                   MeshOperation operation, std::string_view what) const {
+    if (null_answer_ == operation) {
+        return nullptr;
+    }
     if (index >= list.size()) {
         throw MeshIndexError(std::string(NameOf(operation)) + ": " + std::string(what) + " " +
                              std::to_string(index) + " is out of range (the mesh has " +
@@ -89,7 +92,7 @@ const Record* MemoryMesh::Checked(const std::vector<Record>& list, std::uint32_t
 
 const char16_t* MemoryMesh::GetName() {
     Enter(MeshOperation::GetName);
-    return data_.name.c_str();
+    return null_answer_ == MeshOperation::GetName ? nullptr : data_.name.c_str();
 }
 
 std::int32_t MemoryMesh::IsReady() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -116,6 +117,9 @@ public:
     }
     void ClearCalls();
 
+    // Makes one pointer-returning query answer null, as a faulty host might.
+    void set_null_answer(std::optional<MeshOperation> operation) { null_answer_ = operation; }
+
     // The values DelegateTargetA and DelegateTargetB return.
     void set_delegate_results(std::uintptr_t a, std::uintptr_t b) {
         delegate_results_ = {a, b};
@@ -154,6 +158,7 @@ private:
     std::vector<MeshCall> calls_;
     std::array<std::uint64_t, kMeshOperationCount> counts_{};
     std::array<std::uintptr_t, 2> delegate_results_{};
+    std::optional<MeshOperation> null_answer_;
 };
 
 }  // namespace host

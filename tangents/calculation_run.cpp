@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,13 @@ void ReportStage(sdk::IMesh& mesh, sdk::IProgressReporter* progress, std::u16str
     }
 }
 
-void RunPasses(sdk::IMesh& mesh, sdk::IProgressReporter* progress) {
+void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
+    // outside the host's contract, but a crash would take the host down
+    if (mesh_pointer == nullptr) {
+        throw std::invalid_argument("Calculate was given no mesh");
+    }
+    sdk::IMesh& mesh = *mesh_pointer;
+
     // nothing to work on is no failure, and the mesh stays as it was
     if (mesh.IsReady() == 0 || mesh.GetNumFaces() == 0) {
         return;
@@ -69,7 +76,7 @@ void ReportFailure(sdk::IErrorReporter* errors, const char* text) {
 
 }  // namespace
 
-float RunCalculation(sdk::IMesh& mesh, sdk::IErrorReporter* errors,
+float RunCalculation(sdk::IMesh* mesh, sdk::IErrorReporter* errors,
                      sdk::IProgressReporter* progress) {
     // Everything inside the try block, the store and the scope included, is
     // released before a handler runs, so the closing report precedes the error

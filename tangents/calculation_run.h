@@ -11,8 +11,9 @@ namespace velbrook {
 // failure to the error reporter after the closing report.  A mesh that is not
 // ready or has no faces is left untouched.  The progress reporter may be
 // null; so may the error reporter, in which case a failure goes unreported.
+// A null mesh is reported as a failure.
 // Returns 1.0; only an exception thrown by the error reporter itself leaves.
-float RunCalculation(QuarvelC_SDK_105::IMesh& mesh, QuarvelC_SDK_105::IErrorReporter* errors,
+float RunCalculation(QuarvelC_SDK_105::IMesh* mesh, QuarvelC_SDK_105::IErrorReporter* errors,
                      QuarvelC_SDK_105::IProgressReporter* progress);
 
 }  // namespace velbrook
