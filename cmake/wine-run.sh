@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine64:  wine-run.sh [--prefix DIR] PROGRAM ARGS...
 #   wine-run.sh [--prefix DIR] --setup   sets the prefix up and returns
+#   wine-run.sh [--prefix DIR] --serve   keeps a wine server running for the
+#                                        prefix until --stop (many short runs
+#                                        in a row then never race a server
+#                                        that is just shutting down)
 #   wine-run.sh [--prefix DIR] --stop    ends the prefix's wine server
 #
 # Finds the wine binary wherever Debian puts it (the wine64 package alone
@@ -48,18 +52,37 @@ if [[ -n "${WINEPREFIX:-}" && ! -f "$WINEPREFIX/system.reg" ]]; then
     ) 9>"$WINEPREFIX.lock"
 fi
 
+find_server() {
+    local candidate
+    for candidate in "$(dirname "$wine")/wineserver64" "$(dirname "$wine")/wineserver" \
+                     "$(command -v wineserver || true)"; do
+        if [[ -n "$candidate" && -x "$candidate" ]]; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    echo "wine-run.sh: no wineserver found next to $wine" >&2
+    return 1
+}
+
 case "${1:-}" in
     --setup)
         exit 0
         ;;
-    --stop)
-        for server in "$(dirname "$wine")/wineserver64" "$(dirname "$wine")/wineserver" \
-                      "$(command -v wineserver || true)"; do
-            if [[ -x "$server" ]]; then
-                exec "$server" -k
-            fi
-        done
+    --serve)
+        server=$(find_server)
+        timeout 60 "$server" -w  # the server of the setup, if still there
+        "$server" -p
+        # Wine's own background processes start with the first program and
+        # live as long as the server; started here, they hold no pipe that a
+        # caller (CTest's test listing) waits to see closed.
+        timeout 120 "$wine" wineboot </dev/null >/dev/null 2>&1
         exit 0
+        ;;
+    --stop)
+        server=$(find_server)
+        "$server" -k 2>/dev/null || true
+        exec timeout 60 "$server" -w
         ;;
 esac
 exec "$wine" "$@"

@@ -17,6 +17,7 @@ cmake --preset windows-mingw -DVELBROOK_WERROR=ON
 start=$SECONDS
 cmake/wine-run.sh --setup
 echo "wine prefix ready in $((SECONDS - start)) s"
+cmake/wine-run.sh --serve
 
 cmake --build --preset windows-mingw -j "$jobs"
 ctest --preset windows-mingw -j "$jobs"
