@@ -9,7 +9,7 @@
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/progress_scope.h"
-#include "tangents/weld_corners.h"
+#include "tangents/weld_corners_for_mesh.h"
 
 namespace velbrook {
 
@@ -62,7 +62,7 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
 
     // weld the corners and write the results
     ReportStage(mesh, progress, kVertexPassText, 50);
-    WeldCorners(mesh, face_count, store);
+    WeldCornersForMesh(mesh, face_count, store);
     ReportStage(mesh, progress, kFinishedText, 100);
 }
 

@@ -1,0 +1,121 @@
+// A hash grid over the eight attributes of a corner, for finding the corners
+// that can pass CornersMatch without testing every pair.
+#ifndef VELBROOK_TANGENTS_ATTRIBUTE_GRID_H
+#define VELBROOK_TANGENTS_ATTRIBUTE_GRID_H
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tangents/corner_match.h"
+
+namespace velbrook {
+
+// The eight components of a corner in match-test order.
+using AttributeComponents = std::array<float, 8>;
+static_assert(sizeof(CornerAttributes) == sizeof(AttributeComponents));
+
+inline AttributeComponents ComponentsOf(const CornerAttributes& attributes) {
+    return std::bit_cast<AttributeComponents>(attributes);
+}
+
+// A corner with a NaN or infinite component matches nothing, so it is never
+// worth indexing.
+inline bool IsFinite(const CornerAttributes& attributes) {
+    for (const float component : ComponentsOf(attributes)) {
+        if (!std::isfinite(component)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every component axis is cut into cells 2^-8 wide (about 390 tolerances),
+// shifted by an irrational fraction of a cell so that the round values of
+// axis-aligned meshes (0, 0.5, 0.1, ...) lie well inside their cells.  A
+// corner's cell is the eight cells of its components.
+//
+// Why no match can be missed: if |a - b| as a float is at most the tolerance,
+// then |a - b| exactly is at most the tolerance plus half its float spacing
+// (rounding to nearest is monotone), so b lies within kSearchRadius (twice
+// the tolerance) of a.  For |a| below 2^20 the value a * 256 + phase is
+// computed in double with an error below 2^-24, far less than the cell
+// fraction the radius spans (0.005), and the scaling by a power of two is
+// exact, so the cells of a - radius and a + radius, which are equal or
+// adjacent, enclose the cell of every such b.  At and above 2^20 the float
+// spacing is 2^-4 or more, so only an equal value can match; such a component
+// takes a cell of its own made from its bits, beyond the range of the
+// computed cells.  Below 2^20 a value can only match values below 2^20, for
+// the same reason.
+//
+// The cells are hashed into as many buckets as there are indexed entries
+// (rounded up to a power of two); a bucket may hold entries of other cells,
+// which the match test then turns away.  The entries themselves are sorted
+// into bucket order, so a search reads one stretch of the list per cell.
+class AttributeGrid {
+public:
+    // Sorts `attributes` by bucket, the entries with a NaN or infinite
+    // component (not indexed) last, keeping their order within a bucket, and
+    // rewrites every number in `numbers` (a position in the list) to the
+    // entry's new position.  The list must outlive the grid and stay
+    // unchanged.
+    AttributeGrid(std::vector<CornerAttributes>& attributes, std::vector<std::uint32_t>& numbers);
+
+    // Calls visit(i) for every indexed entry i that lies in a cell the
+    // reference can match into; every entry that passes CornersMatch with
+    // the reference is among them.  An entry may be visited more than once
+    // when two of those cells share a bucket.  The reference must be finite.
+    template <typename Visit>
+    void ForEachCandidate(const CornerAttributes& reference, Visit&& visit) const;
+
+    // True when ForEachCandidate for this reference looks at one cell only,
+    // so it visits no entry twice.
+    static bool SearchesOneCell(const CornerAttributes& reference);
+
+private:
+    using Cells = std::array<std::int64_t, 8>;
+
+    static Cells CellsOf(const CornerAttributes& attributes);
+    // The lowest and highest cell of each component a match can lie in, and
+    // a mask of the components where the two differ.
+    static unsigned SearchRange(const CornerAttributes& reference, Cells& low, Cells& high);
+    std::size_t BucketOf(const Cells& cells) const;
+
+    std::size_t bucket_mask_ = 0;
+    // where each bucket's entries begin, plus the end of the indexed ones
+    std::vector<std::uint32_t> bucket_starts_;
+};
+
+template <typename Visit>
+void AttributeGrid::ForEachCandidate(const CornerAttributes& reference, Visit&& visit) const {
+    Cells low;
+    Cells high;
+    const unsigned varying = SearchRange(reference, low, high);
+    // every subset of the varying components takes the high cell, the rest
+    // the low one
+    unsigned subset = varying;
+    while (true) {
+        Cells cells = low;
+        for (std::size_t component = 0; component < cells.size(); ++component) {
+            if ((subset >> component) & 1u) {
+                cells[component] = high[component];
+            }
+        }
+        const std::size_t bucket = BucketOf(cells);
+        for (std::uint32_t entry = bucket_starts_[bucket]; entry < bucket_starts_[bucket + 1];
+             ++entry) {
+            visit(entry);
+        }
+        if (subset == 0) {
+            break;
+        }
+        subset = (subset - 1) & varying;
+    }
+}
+
+}  // namespace velbrook
+
+#endif  // VELBROOK_TANGENTS_ATTRIBUTE_GRID_H

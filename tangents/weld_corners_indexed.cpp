@@ -1,0 +1,332 @@
+#include "tangents/weld_corners_indexed.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "math/normalize.h"
+#include "math/vec3_ops.h"
+#include "tangents/attribute_grid.h"
+#include "tangents/corner_match.h"
+#include "tangents/mesh_records.h"
+
+namespace velbrook {
+
+namespace {
+
+using AttributeBits = std::array<std::uint64_t, 4>;
+
+AttributeBits BitsOf(const CornerAttributes& attributes) {
+    return std::bit_cast<AttributeBits>(attributes);
+}
+
+// The corners of the mesh, each as a number into a list of the distinct
+// attribute combinations (identical to the bit), numbered in the order they
+// first appear until the grid sorts them into its own order.
+struct DistinctCorners {
+    std::vector<CornerAttributes> attributes;
+    std::vector<std::uint32_t> of_corner;
+};
+
+struct CornerIndices {
+    std::uint32_t position;
+    std::uint32_t texcoord;
+    std::uint32_t normal;
+
+    bool operator==(const CornerIndices&) const = default;
+};
+
+// Numbers attribute combinations as they come, by an open-addressing table
+// over their bits.
+class DistinctNumbering {
+public:
+    DistinctNumbering(std::size_t corner_count, DistinctCorners& distinct)
+        : slots_(std::bit_ceil(corner_count + corner_count / 2 + 1), kEmpty),
+          mask_(slots_.size() - 1),
+          distinct_(distinct) {
+        distinct_.attributes.reserve(corner_count);
+        distinct_.of_corner.reserve(corner_count);
+    }
+
+    // A corner whose three indices equal those of a recent corner mostly
+    // has its attributes too; asking a small table first spares a look into
+    // the large one.
+    void Add(const CornerAttributes& corner, const CornerIndices& indices) {
+        const AttributeBits bits = BitsOf(corner);
+        RecentCorner& recent = recent_[indices.position % recent_.size()];
+        if (recent.indices == indices && BitsOf(distinct_.attributes[recent.number]) == bits) {
+            distinct_.of_corner.push_back(recent.number);
+            return;
+        }
+        recent.indices = indices;
+        recent.number = Number(corner, bits);
+        distinct_.of_corner.push_back(recent.number);
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    struct RecentCorner {
+        // no face record holds an index this large, so it starts out empty
+        CornerIndices indices{kEmpty, kEmpty, kEmpty};
+        std::uint32_t number = 0;
+    };
+
+    std::uint32_t Number(const CornerAttributes& corner, const AttributeBits& bits) {
+        std::size_t slot = HashOf(bits) & mask_;
+        while (slots_[slot] != kEmpty) {
+            const std::uint32_t known = slots_[slot];
+            if (BitsOf(distinct_.attributes[known]) == bits) {
+                return known;
+            }
+            slot = (slot + 1) & mask_;
+        }
+        const auto number = static_cast<std::uint32_t>(distinct_.attributes.size());
+        slots_[slot] = number;
+        distinct_.attributes.push_back(corner);
+        return number;
+    }
+
+    static std::size_t HashOf(const AttributeBits& bits) {
+        std::uint64_t hash = bits[0];
+        for (std::size_t word = 1; word < bits.size(); ++word) {
+            hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull + bits[word];
+        }
+        hash ^= hash >> 32;
+        hash *= 0x94D049BB133111EBull;
+        hash ^= hash >> 29;
+        return static_cast<std::size_t>(hash);
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_;
+    DistinctCorners& distinct_;
+    std::array<RecentCorner, 1024> recent_{};
+};
+
+struct FaceRecords {
+    sdk::FaceIndices positions;
+    sdk::FaceIndices texcoords;
+    sdk::FaceIndices normals;
+};
+
+// The same check and the same text as the all-pairs pass: the store is never
+// read past a face's stored corners.
+FaceRecords ReadFaceRecords(sdk::IMesh& mesh, std::uint32_t face, const FaceFrameStore& store) {
+    FaceRecords records{FacePositionIndices(mesh, face), FaceTexCoordIndices(mesh, face),
+                        FaceNormalIndices(mesh, face)};
+    const std::uint32_t now = CornerCountOf(records.positions);
+    const std::uint32_t stored = store.CornerCount(face);
+    if (now != stored) {
+        throw std::runtime_error("face " + std::to_string(face) + " has " + std::to_string(now) +
+                                 " corners now but had " + std::to_string(stored) +
+                                 " when its frames were computed");
+    }
+    return records;
+}
+
+std::size_t StoredCornerCount(std::uint32_t face_count, const FaceFrameStore& store) {
+    std::size_t corners = 0;
+    for (std::uint32_t face = 0; face < face_count; ++face) {
+        corners += store.CornerCount(face);
+    }
+    return corners;
+}
+
+// Every face's records, then its corners' position, texture coordinate and
+// normal, each read once, faces and corners in order.
+DistinctCorners ReadCorners(sdk::IMesh& mesh, std::uint32_t face_count,
+                            const FaceFrameStore& store, std::size_t corner_count) {
+    DistinctCorners distinct;
+    {
+        DistinctNumbering numbering(corner_count, distinct);
+        for (std::uint32_t face = 0; face < face_count; ++face) {
+            const FaceRecords records = ReadFaceRecords(mesh, face, store);
+            const std::uint32_t corners = CornerCountOf(records.positions);
+            for (std::uint32_t corner = 0; corner < corners; ++corner) {
+                const CornerIndices indices{IndexAt(records.positions, corner),
+                                            IndexAt(records.texcoords, corner),
+                                            IndexAt(records.normals, corner)};
+                numbering.Add({Position(mesh, indices.position),
+                               TexCoordAt(mesh, indices.texcoord),
+                               Normal(mesh, indices.normal)},
+                              indices);
+            }
+        }
+    }
+    // a mesh of few distinct combinations gives back the room kept for all,
+    // once the numbering table is gone
+    if (distinct.attributes.size() <= corner_count / 2) {
+        distinct.attributes.shrink_to_fit();
+    }
+    return distinct;
+}
+
+// The corners of each distinct combination, ascending: the corners of
+// combination d are entries[starts[d]] .. entries[starts[d + 1] - 1].
+struct CornerLists {
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> entries;
+
+    std::uint32_t CountOf(std::uint32_t distinct) const {
+        return starts[distinct + std::size_t{1}] - starts[distinct];
+    }
+    std::uint32_t FirstOf(std::uint32_t distinct) const { return entries[starts[distinct]]; }
+};
+
+CornerLists ListCorners(const DistinctCorners& distinct) {
+    const std::size_t count = distinct.attributes.size();
+    CornerLists lists;
+    lists.starts.assign(count + 1, 0);
+    for (const std::uint32_t of : distinct.of_corner) {
+        ++lists.starts[of + std::size_t{1}];
+    }
+    for (std::size_t d = 0; d < count; ++d) {
+        lists.starts[d + 1] += lists.starts[d];
+    }
+    lists.entries.resize(distinct.of_corner.size());
+    for (std::size_t corner = 0; corner < distinct.of_corner.size(); ++corner) {
+        lists.entries[lists.starts[distinct.of_corner[corner]]++] =
+            static_cast<std::uint32_t>(corner);
+    }
+    for (std::size_t d = count; d > 0; --d) {
+        lists.starts[d] = lists.starts[d - 1];
+    }
+    lists.starts[0] = 0;
+    return lists;
+}
+
+struct WeldedFrame {
+    Vec3 tangent{0.0f, 0.0f, 0.0f};
+    Vec3 binormal{0.0f, 0.0f, 0.0f};
+};
+
+// Finds the match set of a distinct combination and adds up the stored
+// frames of its corners in scan order, exactly as the all-pairs pass does.
+class FrameWelder {
+public:
+    FrameWelder(const DistinctCorners& distinct, const CornerLists& lists,
+                const AttributeGrid& grid, const FaceFrameStore& store)
+        : distinct_(distinct), lists_(lists), grid_(grid), store_(store) {}
+
+    WeldedFrame Weld(std::uint32_t reference_number) {
+        WeldedFrame frame;
+        const CornerAttributes& reference = distinct_.attributes[reference_number];
+        // a NaN or infinite component matches nothing, so the sums stay zero
+        if (!IsFinite(reference)) {
+            return frame;
+        }
+        matches_.clear();
+        grid_.ForEachCandidate(reference, [&](std::uint32_t candidate) {
+            if (CornersMatch(reference, distinct_.attributes[candidate])) {
+                matches_.push_back(candidate);
+            }
+        });
+        if (matches_.size() > 1 && !AttributeGrid::SearchesOneCell(reference)) {
+            std::sort(matches_.begin(), matches_.end());
+            matches_.erase(std::unique(matches_.begin(), matches_.end()), matches_.end());
+        }
+        if (matches_.size() == 1) {
+            // only its own corners, already ascending
+            AddCorners(lists_.starts[reference_number], lists_.starts[reference_number + 1],
+                       lists_.entries.data(), frame);
+        } else {
+            corners_.clear();
+            for (const std::uint32_t match : matches_) {
+                corners_.insert(corners_.end(), lists_.entries.begin() + lists_.starts[match],
+                                lists_.entries.begin() + lists_.starts[match + std::size_t{1}]);
+            }
+            std::sort(corners_.begin(), corners_.end());
+            AddCorners(0, static_cast<std::uint32_t>(corners_.size()), corners_.data(), frame);
+        }
+        Normalize(frame.tangent);
+        Normalize(frame.binormal);
+        return frame;
+    }
+
+private:
+    void AddCorners(std::uint32_t begin, std::uint32_t end, const std::uint32_t* corners,
+                    WeldedFrame& frame) const {
+        for (std::uint32_t at = begin; at < end; ++at) {
+            Accumulate(frame.tangent, store_.TangentAt(corners[at]));
+            Accumulate(frame.binormal, store_.BinormalAt(corners[at]));
+        }
+    }
+
+    const DistinctCorners& distinct_;
+    const CornerLists& lists_;
+    const AttributeGrid& grid_;
+    const FaceFrameStore& store_;
+    std::vector<std::uint32_t> matches_;
+    std::vector<std::uint32_t> corners_;
+};
+
+// The welded frame of each corner in scan order; a combination shared by
+// several corners is welded at its first corner and kept for the others.
+class CornerFrames {
+public:
+    CornerFrames(const DistinctCorners& distinct, const CornerLists& lists,
+                 const AttributeGrid& grid, const FaceFrameStore& store)
+        : distinct_(distinct), lists_(lists), welder_(distinct, lists, grid, store) {
+        std::size_t shared = 0;
+        for (std::uint32_t d = 0; d < distinct.attributes.size(); ++d) {
+            shared += lists.CountOf(d) > 1 ? 1 : 0;
+        }
+        kept_.reserve(shared);
+        kept_at_.assign(distinct.attributes.size(), 0);
+    }
+
+    WeldedFrame Of(std::uint32_t corner) {
+        const std::uint32_t d = distinct_.of_corner[corner];
+        if (lists_.CountOf(d) == 1) {
+            return welder_.Weld(d);
+        }
+        if (lists_.FirstOf(d) == corner) {
+            kept_at_[d] = static_cast<std::uint32_t>(kept_.size());
+            kept_.push_back(welder_.Weld(d));
+        }
+        return kept_[kept_at_[d]];
+    }
+
+private:
+    const DistinctCorners& distinct_;
+    const CornerLists& lists_;
+    FrameWelder welder_;
+    std::vector<WeldedFrame> kept_;
+    std::vector<std::uint32_t> kept_at_;
+};
+
+}  // namespace
+
+void WeldCornersIndexed(sdk::IMesh& mesh, std::uint32_t face_count, const FaceFrameStore& store) {
+    const std::size_t corner_count = StoredCornerCount(face_count, store);
+    if (corner_count > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("too many face corners to weld");
+    }
+    DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
+    const AttributeGrid grid(distinct.attributes, distinct.of_corner);
+    const CornerLists lists = ListCorners(distinct);
+    CornerFrames frames(distinct, lists, grid, store);
+
+    std::uint32_t running_index = 0;
+    for (std::uint32_t face = 0; face < face_count; ++face) {
+        const std::uint32_t corners = store.CornerCount(face);
+        // entry 0 keeps the quad flag; a triangle's entry 3 stays 0
+        sdk::FaceIndices output{{corners == 4 ? 1u : 0u, 0u, 0u, 0u}};
+        for (std::uint32_t corner = 0; corner < corners; ++corner) {
+            const WeldedFrame frame = frames.Of(running_index);
+            mesh.AddTangent(&frame.tangent);
+            mesh.AddBinormal(&frame.binormal);
+            output.entries[corner] = (running_index << 1) | (output.entries[corner] & 1u);
+            ++running_index;
+        }
+        mesh.AddFaceTangentIndices(&output);
+        mesh.AddFaceBinormalIndices(&output);
+    }
+}
+
+}  // namespace velbrook

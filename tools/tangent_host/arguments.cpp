@@ -1,0 +1,95 @@
+#include "tools/tangent_host/arguments.h"
+
+namespace tangent_host {
+
+const char kUsage[] =
+    "usage: tangent-host [options] FILE\n"
+    "       tangent-host --info [--module PATH]\n"
+    "\n"
+    "Imports the meshes of FILE (OBJ, glTF 2, FBX, PLY and whatever else Assimp\n"
+    "reads), runs each through the module's tangent-basis calculator and prints a\n"
+    "summary, or writes one row per face corner with -o.\n"
+    "\n"
+    "options:\n"
+    "  --module PATH      the module to load (default: the one beside this tool)\n"
+    "  -o, --output FILE  write one row per face corner to FILE ('-': stdout)\n"
+    "  --format FORMAT    tsv (default) or json, for the rows of -o\n"
+    "  --info             print the module's identity and its two GLSL texts\n"
+    "  -h, --help         print this text\n"
+    "\n"
+    "exit codes: 0 done; 1 the calculator reported an error; 2 bad command line,\n"
+    "unreadable input or a mesh refused; 3 the module cannot be used; 4 the\n"
+    "output cannot be written\n";
+
+namespace {
+
+RowFormat ParseFormat(const std::string& text) {
+    if (text == "tsv") {
+        return RowFormat::Tsv;
+    }
+    if (text == "json") {
+        return RowFormat::Json;
+    }
+    throw UsageError("unknown format '" + text + "' (tsv or json)");
+}
+
+void SetInput(Options& options, const std::string& input) {
+    if (!options.input.empty()) {
+        throw UsageError("one input file at a time");
+    }
+    if (input.empty()) {
+        throw UsageError("the input file name is empty");
+    }
+    options.input = input;
+}
+
+}  // namespace
+
+Options ParseArguments(const std::vector<std::string>& arguments) {
+    Options options;
+    bool positional_only = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(argument + " needs a value");
+            }
+            return arguments[++i];
+        };
+        if (positional_only) {
+            SetInput(options, argument);
+        } else if (argument == "-h" || argument == "--help") {
+            options.help = true;
+        } else if (argument == "--info") {
+            options.info = true;
+        } else if (argument == "--module") {
+            options.module = value();
+        } else if (argument == "-o" || argument == "--output") {
+            options.output = value();
+        } else if (argument == "--format") {
+            options.format = ParseFormat(value());
+            options.format_given = true;
+        } else if (argument == "--") {
+            positional_only = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            throw UsageError("unknown option '" + argument + "'");
+        } else {
+            SetInput(options, argument);
+        }
+    }
+    if (options.help) {
+        return options;
+    }
+    if (options.input.empty() && !options.info) {
+        throw UsageError("no input file");
+    }
+    if (options.format_given && !options.output) {
+        throw UsageError("--format is for the rows of -o");
+    }
+    if (options.output && options.output->empty()) {
+        throw UsageError("-o needs a file name");
+    }
+    return options;
+}
+
+}  // namespace tangent_host

@@ -1,0 +1,89 @@
+// Real files made by other tools: the test models of Debian's
+// assimp-testmodels package, where it is installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/tangent_host/tests/tool_run.h"
+
+namespace {
+
+using tool_run::RunTool;
+using tool_run::SummaryValue;
+
+std::string Model(const std::string& name) { return std::string(ASSIMP_MODELS_DIR) + "/" + name; }
+
+bool ModelsInstalled() { return std::filesystem::is_directory(ASSIMP_MODELS_DIR); }
+
+#define SKIP_WITHOUT_MODELS()                                                        \
+    if (!ModelsInstalled()) {                                                        \
+        GTEST_SKIP() << ASSIMP_MODELS_DIR " is absent: install assimp-testmodels to " \
+                        "run the tool on real files";                                \
+    }
+
+struct GoodModel {
+    const char* file;
+    const char* meshes;
+    const char* faces;
+    const char* corners;
+};
+
+class AssimpModel : public testing::TestWithParam<GoodModel> {};
+
+TEST_P(AssimpModel, IsCalculatedThroughout) {
+    SKIP_WITHOUT_MODELS();
+    const auto result = RunTool({Model(GetParam().file)});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(SummaryValue(result.out, "meshes"), GetParam().meshes);
+    EXPECT_EQ(SummaryValue(result.out, "faces"), GetParam().faces);
+    EXPECT_EQ(SummaryValue(result.out, "corners"), GetParam().corners);
+    EXPECT_EQ(SummaryValue(result.out, "corners with a non-finite frame"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, AssimpModel,
+    testing::Values(
+        GoodModel{"OBJ/spider.obj", "19", "1368 (1368 triangles, 0 quads)", "4104"},
+        GoodModel{"glTF2/BoxTextured-glTF/BoxTextured.gltf", "1", "12 (12 triangles, 0 quads)",
+                  "36"},
+        GoodModel{"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "1",
+                  "12 (12 triangles, 0 quads)", "36"},
+        GoodModel{"FBX/cubes_with_names.fbx", "4", "210 (0 triangles, 210 quads)", "840"},
+        GoodModel{"FBX/phong_cube.fbx", "1", "6 (0 triangles, 6 quads)", "24"},
+        GoodModel{"PLY/cube_uv.ply", "1", "6 (0 triangles, 6 quads)", "24"}),
+    [](const auto& test_case) { return tool_run::TestNameOf(test_case.param.file); });
+
+// invalid/OutOfMemory.off is left out: Assimp's reader believes its vertex
+// count and takes some 15 GiB and half a minute before it gives up.
+struct BrokenModel {
+    const char* file;
+    const char* message;   // follows "PATH: " on stderr
+};
+
+class BrokenAssimpModel : public testing::TestWithParam<BrokenModel> {};
+
+TEST_P(BrokenAssimpModel, IsRefusedWithExitCodeTwo) {
+    SKIP_WITHOUT_MODELS();
+    const std::string path = Model(GetParam().file);
+    const auto result = RunTool({path});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_NE(result.err.find(path + ": " + GetParam().message), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, BrokenAssimpModel,
+    testing::Values(
+        BrokenModel{"invalid/malformed.obj", "Assimp cannot read it: OBJ: Invalid face index."},
+        BrokenModel{"invalid/malformed2.obj",
+                    "mesh '-1' has no normals and no texture coordinates, not calculated"},
+        BrokenModel{"invalid/empty.obj", "is empty"},
+        BrokenModel{"glTF2/wrongTypes/badArray.gltf", "Assimp cannot read it: "},
+        BrokenModel{"glTF2/MissingBin/BoxTextured.gltf", "Assimp cannot read it: "},
+        BrokenModel{"glTF2/IndexOutOfRange/AllIndicesOutOfRange.gltf", "Assimp cannot read it: "},
+        BrokenModel{"OBJ/point_cloud.obj", "holds no mesh with faces"},
+        BrokenModel{"FBX/box.fbx", "mesh 'mesh_id43' has no texture coordinates, not calculated"}),
+    [](const auto& test_case) { return tool_run::TestNameOf(test_case.param.file); });
+
+}  // namespace
