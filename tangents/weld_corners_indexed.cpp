@@ -26,7 +26,9 @@ AttributeBits BitsOf(const CornerAttributes& attributes) {
 
 // The corners of the mesh, each as a number into a list of the distinct
 // attribute combinations (identical to the bit), numbered in the order they
-// first appear until the grid sorts them into its own order.
+// first appear.  Corners near each other in scan order then mostly have
+// numbers near each other, so the tables indexed by these numbers are read
+// almost in order.
 struct DistinctCorners {
     std::vector<CornerAttributes> attributes;
     std::vector<std::uint32_t> of_corner;
@@ -286,8 +288,8 @@ void WeldCornersIndexed(sdk::IMesh& mesh, std::uint32_t face_count, const FaceFr
     if (corner_count > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("too many face corners to weld");
     }
-    DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
-    const AttributeGrid grid(distinct.attributes, distinct.of_corner);
+    const DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
+    const AttributeGrid grid(distinct.attributes);
     const CornerLists lists = ListCorners(distinct);
     CornerFrames frames(distinct, lists, grid, store);
 
