@@ -43,11 +43,14 @@ struct CornerIndices {
 };
 
 // Numbers attribute combinations as they come, by an open-addressing table
-// over their bits.
+// over their bits.  The table starts small and doubles as combinations come
+// in, since most meshes share each vertex among several corners: a table
+// sized for every corner would be several times larger than needed, and
+// each look into it a cache miss.
 class DistinctNumbering {
 public:
     DistinctNumbering(std::size_t corner_count, DistinctCorners& distinct)
-        : slots_(std::bit_ceil(corner_count + corner_count / 2 + 1), kEmpty),
+        : slots_(std::bit_ceil(corner_count / 8 + 1), kEmpty),
           mask_(slots_.size() - 1),
           distinct_(distinct) {
         distinct_.attributes.reserve(corner_count);
@@ -90,7 +93,23 @@ private:
         const auto number = static_cast<std::uint32_t>(distinct_.attributes.size());
         slots_[slot] = number;
         distinct_.attributes.push_back(corner);
+        // at most two thirds full, so a search stays short
+        if ((distinct_.attributes.size() + 1) * 3 > slots_.size() * 2) {
+            Grow();
+        }
         return number;
+    }
+
+    void Grow() {
+        slots_.assign(slots_.size() * 2, kEmpty);
+        mask_ = slots_.size() - 1;
+        for (std::uint32_t known = 0; known < distinct_.attributes.size(); ++known) {
+            std::size_t slot = HashOf(BitsOf(distinct_.attributes[known])) & mask_;
+            while (slots_[slot] != kEmpty) {
+                slot = (slot + 1) & mask_;
+            }
+            slots_[slot] = known;
+        }
     }
 
     static std::size_t HashOf(const AttributeBits& bits) {
