@@ -175,7 +175,6 @@ struct CornerLists {
     std::uint32_t CountOf(std::uint32_t distinct) const {
         return starts[distinct + std::size_t{1}] - starts[distinct];
     }
-    std::uint32_t FirstOf(std::uint32_t distinct) const { return entries[starts[distinct]]; }
 };
 
 CornerLists ListCorners(const DistinctCorners& distinct) {
@@ -267,34 +266,44 @@ private:
 
 // The welded frame of each corner in scan order; a combination shared by
 // several corners is welded at its first corner and kept for the others.
+// One number per combination says which: a combination of one corner, one
+// not welded yet, or where its kept frame is, so a corner costs one look
+// into this table on the way, however scattered its combination's corners.
 class CornerFrames {
 public:
     CornerFrames(const DistinctCorners& distinct, const CornerLists& lists,
                  const AttributeGrid& grid, const FaceFrameStore& store)
-        : distinct_(distinct), lists_(lists), welder_(distinct, lists, grid, store) {
+        : distinct_(distinct), welder_(distinct, lists, grid, store) {
+        const auto count = static_cast<std::uint32_t>(distinct.attributes.size());
+        kept_at_.resize(count);
         std::size_t shared = 0;
-        for (std::uint32_t d = 0; d < distinct.attributes.size(); ++d) {
-            shared += lists.CountOf(d) > 1 ? 1 : 0;
+        for (std::uint32_t d = 0; d < count; ++d) {
+            const bool alone = lists.CountOf(d) == 1;
+            kept_at_[d] = alone ? kAlone : kNotYetWelded;
+            shared += alone ? 0 : 1;
         }
         kept_.reserve(shared);
-        kept_at_.assign(distinct.attributes.size(), 0);
     }
 
     WeldedFrame Of(std::uint32_t corner) {
         const std::uint32_t d = distinct_.of_corner[corner];
-        if (lists_.CountOf(d) == 1) {
+        std::uint32_t& kept_at = kept_at_[d];
+        if (kept_at == kAlone) {
             return welder_.Weld(d);
         }
-        if (lists_.FirstOf(d) == corner) {
-            kept_at_[d] = static_cast<std::uint32_t>(kept_.size());
+        // corners come in scan order, so this is the combination's first
+        if (kept_at == kNotYetWelded) {
+            kept_at = static_cast<std::uint32_t>(kept_.size());
             kept_.push_back(welder_.Weld(d));
         }
-        return kept_[kept_at_[d]];
+        return kept_[kept_at];
     }
 
 private:
+    static constexpr std::uint32_t kAlone = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t kNotYetWelded = kAlone - 1;
+
     const DistinctCorners& distinct_;
-    const CornerLists& lists_;
     FrameWelder welder_;
     std::vector<WeldedFrame> kept_;
     std::vector<std::uint32_t> kept_at_;
