@@ -5,8 +5,6 @@
 #define VELBROOK_TANGENTS_WELD_FACE_RECORDS_H
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 
 #include "tangents/corner_match.h"
 #include "tangents/face_frame_store.h"
@@ -20,6 +18,10 @@ struct FaceRecords {
     sdk::FaceIndices normals;
 };
 
+// Out of line, like ThrowNoRecord, to keep the reading small.
+[[noreturn]] void ThrowCornerCountChanged(std::uint32_t face, std::uint32_t now,
+                                          std::uint32_t stored);
+
 // Reads position, texture-coordinate and normal records of a face, in that
 // order, and makes sure the face still has the corners the store holds for
 // it, so the store is never read past a face's stored corners.
@@ -29,10 +31,8 @@ inline FaceRecords ReadFaceRecords(sdk::IMesh& mesh, std::uint32_t face,
                         FaceNormalIndices(mesh, face)};
     const std::uint32_t now = CornerCountOf(records.positions);
     const std::uint32_t stored = store.CornerCount(face);
-    if (now != stored) {
-        throw std::runtime_error("face " + std::to_string(face) + " has " + std::to_string(now) +
-                                 " corners now but had " + std::to_string(stored) +
-                                 " when its frames were computed");
+    if (now != stored) [[unlikely]] {
+        ThrowCornerCountChanged(face, now, stored);
     }
     return records;
 }
