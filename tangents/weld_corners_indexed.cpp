@@ -233,6 +233,14 @@ public:
             // only its own corners, already ascending
             AddCorners(lists_.starts[reference_number], lists_.starts[reference_number + 1],
                        lists_.entries.data(), frame);
+        } else if (EachHasOneCorner(matches_)) {
+            // numbered by first appearance, lone corners ascend with their
+            // numbers: no list of corners to gather and sort, which for a
+            // crowd of distinct corners would hold them all
+            for (const std::uint32_t match : matches_) {
+                AddCorners(lists_.starts[match], lists_.starts[match] + 1, lists_.entries.data(),
+                           frame);
+            }
         } else {
             corners_.clear();
             for (const std::uint32_t match : matches_) {
@@ -248,6 +256,11 @@ public:
     }
 
 private:
+    bool EachHasOneCorner(const std::vector<std::uint32_t>& matches) const {
+        return std::all_of(matches.begin(), matches.end(),
+                           [&](std::uint32_t match) { return lists_.CountOf(match) == 1; });
+    }
+
     void AddCorners(std::uint32_t begin, std::uint32_t end, const std::uint32_t* corners,
                     WeldedFrame& frame) const {
         for (std::uint32_t at = begin; at < end; ++at) {
