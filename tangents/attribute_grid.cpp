@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
-#include <utility>
 
 namespace velbrook {
 
@@ -46,52 +45,39 @@ std::size_t BucketCountFor(std::size_t entries) {
 
 }  // namespace
 
-AttributeGrid::AttributeGrid(std::vector<CornerAttributes>& attributes,
-                             std::vector<std::uint32_t>& numbers) {
+AttributeGrid::AttributeGrid(const std::vector<CornerAttributes>& attributes) {
     if (attributes.size() >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("too many distinct corners to index");
     }
     const auto count = static_cast<std::uint32_t>(attributes.size());
-
-    // each entry's bucket, the entries that are not indexed in one past the
-    // last; then a counting sort by bucket gives each entry its new place
-    std::vector<std::uint32_t> place(count);
     std::size_t indexed = 0;
     for (std::uint32_t entry = 0; entry < count; ++entry) {
         indexed += IsFinite(attributes[entry]) ? 1 : 0;
     }
-    const std::size_t bucket_count = BucketCountFor(indexed);
-    bucket_mask_ = bucket_count - 1;
-    bucket_starts_.assign(bucket_count + 2, 0);
+    bucket_mask_ = BucketCountFor(indexed) - 1;
+
+    // a counting sort by bucket; each entry's bucket is computed twice
+    // rather than kept, which would cost four bytes an entry at the peak
+    bucket_starts_.assign(bucket_mask_ + 2, 0);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        place[entry] = static_cast<std::uint32_t>(
-            IsFinite(attributes[entry]) ? BucketOf(CellsOf(attributes[entry])) : bucket_count);
-        ++bucket_starts_[place[entry] + std::size_t{1}];
+        if (IsFinite(attributes[entry])) {
+            ++bucket_starts_[BucketOf(CellsOf(attributes[entry])) + 1];
+        }
     }
-    for (std::size_t bucket = 0; bucket <= bucket_count; ++bucket) {
+    for (std::size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
         bucket_starts_[bucket + 1] += bucket_starts_[bucket];
     }
+    entries_.resize(indexed);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        place[entry] = bucket_starts_[place[entry]]++;
+        if (IsFinite(attributes[entry])) {
+            entries_[bucket_starts_[BucketOf(CellsOf(attributes[entry]))]++] = entry;
+        }
     }
     // each start has moved on to the next bucket's start: move them back
-    for (std::size_t bucket = bucket_count + 1; bucket > 0; --bucket) {
+    for (std::size_t bucket = bucket_mask_ + 1; bucket > 0; --bucket) {
         bucket_starts_[bucket] = bucket_starts_[bucket - 1];
     }
     bucket_starts_[0] = 0;
-    bucket_starts_.pop_back();  // the entries past the indexed ones need no end
-
-    for (std::uint32_t& number : numbers) {
-        number = place[number];
-    }
-    // move every entry to its place, one cycle of the permutation at a time
-    for (std::uint32_t entry = 0; entry < count; ++entry) {
-        while (place[entry] != entry) {
-            const std::uint32_t target = place[entry];
-            std::swap(attributes[entry], attributes[target]);
-            std::swap(place[entry], place[target]);
-        }
-    }
 }
 
 bool AttributeGrid::SearchesOneCell(const CornerAttributes& reference) {

@@ -53,21 +53,22 @@ inline bool IsFinite(const CornerAttributes& attributes) {
 //
 // The cells are hashed into as many buckets as there are indexed entries
 // (rounded up to a power of two); a bucket may hold entries of other cells,
-// which the match test then turns away.  The entries themselves are sorted
-// into bucket order, so a search reads one stretch of the list per cell.
+// which the match test then turns away.  The grid keeps the entries' numbers
+// sorted by bucket, ascending within each, and leaves the list itself in its
+// own order: a list numbered in the order the corners first appear keeps
+// the corners that the welding pass needs together near each other in
+// memory, where an order by bucket would scatter them.
 class AttributeGrid {
 public:
-    // Sorts `attributes` by bucket, the entries with a NaN or infinite
-    // component (not indexed) last, keeping their order within a bucket, and
-    // rewrites every number in `numbers` (a position in the list) to the
-    // entry's new position.  The list must outlive the grid and stay
-    // unchanged.
-    AttributeGrid(std::vector<CornerAttributes>& attributes, std::vector<std::uint32_t>& numbers);
+    // Indexes every entry of `attributes` without a NaN or infinite
+    // component; the list is not kept.
+    explicit AttributeGrid(const std::vector<CornerAttributes>& attributes);
 
-    // Calls visit(i) for every indexed entry i that lies in a cell the
-    // reference can match into; every entry that passes CornersMatch with
-    // the reference is among them.  An entry may be visited more than once
-    // when two of those cells share a bucket.  The reference must be finite.
+    // Calls visit(i) for every indexed entry i (a position in the list) that
+    // lies in a cell the reference can match into, ascending within each
+    // cell; every entry that passes CornersMatch with the reference is among
+    // them.  An entry may be visited more than once when two of those cells
+    // share a bucket.  The reference must be finite.
     template <typename Visit>
     void ForEachCandidate(const CornerAttributes& reference, Visit&& visit) const;
 
@@ -85,8 +86,10 @@ private:
     std::size_t BucketOf(const Cells& cells) const;
 
     std::size_t bucket_mask_ = 0;
-    // where each bucket's entries begin, plus the end of the indexed ones
+    // where each bucket's entries begin in entries_, plus the end
     std::vector<std::uint32_t> bucket_starts_;
+    // the numbers of the indexed entries, by bucket
+    std::vector<std::uint32_t> entries_;
 };
 
 template <typename Visit>
@@ -105,9 +108,8 @@ void AttributeGrid::ForEachCandidate(const CornerAttributes& reference, Visit&& 
             }
         }
         const std::size_t bucket = BucketOf(cells);
-        for (std::uint32_t entry = bucket_starts_[bucket]; entry < bucket_starts_[bucket + 1];
-             ++entry) {
-            visit(entry);
+        for (std::uint32_t at = bucket_starts_[bucket]; at < bucket_starts_[bucket + 1]; ++at) {
+            visit(entries_[at]);
         }
         if (subset == 0) {
             break;

@@ -4,8 +4,6 @@
 #define VELBROOK_TANGENTS_MESH_RECORDS_H
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 
 #include "sdk/plugin_sdk.h"
 
@@ -13,13 +11,16 @@ namespace velbrook {
 
 namespace sdk = QuarvelC_SDK_105;
 
+// The failure for a query answered with no record, built out of line so
+// that the copy below, run for every record, stays small enough to inline.
+[[noreturn]] void ThrowNoRecord(const char* query, std::uint32_t argument);
+
 // The host promises a record for every query; a null answer would otherwise
 // be dereferenced, so it becomes a failure that names the query.
 template <typename Record>
 Record CopyRecord(const Record* record, const char* query, std::uint32_t argument) {
-    if (record == nullptr) {
-        throw std::runtime_error(std::string("the mesh answered ") + query + "(" +
-                                 std::to_string(argument) + ") with no record");
+    if (record == nullptr) [[unlikely]] {
+        ThrowNoRecord(query, argument);
     }
     return *record;
 }

@@ -12,7 +12,7 @@
 #include "math/vec3_ops.h"
 #include "tangents/attribute_grid.h"
 #include "tangents/corner_match.h"
-#include "tangents/mesh_records.h"
+#include "tangents/weld_face_records.h"
 
 namespace velbrook {
 
@@ -26,7 +26,9 @@ AttributeBits BitsOf(const CornerAttributes& attributes) {
 
 // The corners of the mesh, each as a number into a list of the distinct
 // attribute combinations (identical to the bit), numbered in the order they
-// first appear until the grid sorts them into its own order.
+// first appear.  Corners near each other in scan order then mostly have
+// numbers near each other, so the tables indexed by these numbers are read
+// almost in order.
 struct DistinctCorners {
     std::vector<CornerAttributes> attributes;
     std::vector<std::uint32_t> of_corner;
@@ -41,11 +43,14 @@ struct CornerIndices {
 };
 
 // Numbers attribute combinations as they come, by an open-addressing table
-// over their bits.
+// over their bits.  The table starts small and doubles as combinations come
+// in, since most meshes share each vertex among several corners: a table
+// sized for every corner would be several times larger than needed, and
+// each look into it a cache miss.
 class DistinctNumbering {
 public:
     DistinctNumbering(std::size_t corner_count, DistinctCorners& distinct)
-        : slots_(std::bit_ceil(corner_count + corner_count / 2 + 1), kEmpty),
+        : slots_(std::bit_ceil(corner_count / 8 + 1), kEmpty),
           mask_(slots_.size() - 1),
           distinct_(distinct) {
         distinct_.attributes.reserve(corner_count);
@@ -88,7 +93,23 @@ private:
         const auto number = static_cast<std::uint32_t>(distinct_.attributes.size());
         slots_[slot] = number;
         distinct_.attributes.push_back(corner);
+        // at most two thirds full, so a search stays short
+        if ((distinct_.attributes.size() + 1) * 3 > slots_.size() * 2) {
+            Grow();
+        }
         return number;
+    }
+
+    void Grow() {
+        slots_.assign(slots_.size() * 2, kEmpty);
+        mask_ = slots_.size() - 1;
+        for (std::uint32_t known = 0; known < distinct_.attributes.size(); ++known) {
+            std::size_t slot = HashOf(BitsOf(distinct_.attributes[known])) & mask_;
+            while (slots_[slot] != kEmpty) {
+                slot = (slot + 1) & mask_;
+            }
+            slots_[slot] = known;
+        }
     }
 
     static std::size_t HashOf(const AttributeBits& bits) {
@@ -107,27 +128,6 @@ private:
     DistinctCorners& distinct_;
     std::array<RecentCorner, 1024> recent_{};
 };
-
-struct FaceRecords {
-    sdk::FaceIndices positions;
-    sdk::FaceIndices texcoords;
-    sdk::FaceIndices normals;
-};
-
-// The same check and the same text as the all-pairs pass: the store is never
-// read past a face's stored corners.
-FaceRecords ReadFaceRecords(sdk::IMesh& mesh, std::uint32_t face, const FaceFrameStore& store) {
-    FaceRecords records{FacePositionIndices(mesh, face), FaceTexCoordIndices(mesh, face),
-                        FaceNormalIndices(mesh, face)};
-    const std::uint32_t now = CornerCountOf(records.positions);
-    const std::uint32_t stored = store.CornerCount(face);
-    if (now != stored) {
-        throw std::runtime_error("face " + std::to_string(face) + " has " + std::to_string(now) +
-                                 " corners now but had " + std::to_string(stored) +
-                                 " when its frames were computed");
-    }
-    return records;
-}
 
 std::size_t StoredCornerCount(std::uint32_t face_count, const FaceFrameStore& store) {
     std::size_t corners = 0;
@@ -175,7 +175,6 @@ struct CornerLists {
     std::uint32_t CountOf(std::uint32_t distinct) const {
         return starts[distinct + std::size_t{1}] - starts[distinct];
     }
-    std::uint32_t FirstOf(std::uint32_t distinct) const { return entries[starts[distinct]]; }
 };
 
 CornerLists ListCorners(const DistinctCorners& distinct) {
@@ -234,6 +233,14 @@ public:
             // only its own corners, already ascending
             AddCorners(lists_.starts[reference_number], lists_.starts[reference_number + 1],
                        lists_.entries.data(), frame);
+        } else if (EachHasOneCorner(matches_)) {
+            // numbered by first appearance, lone corners ascend with their
+            // numbers: no list of corners to gather and sort, which for a
+            // crowd of distinct corners would hold them all
+            for (const std::uint32_t match : matches_) {
+                AddCorners(lists_.starts[match], lists_.starts[match] + 1, lists_.entries.data(),
+                           frame);
+            }
         } else {
             corners_.clear();
             for (const std::uint32_t match : matches_) {
@@ -249,6 +256,11 @@ public:
     }
 
 private:
+    bool EachHasOneCorner(const std::vector<std::uint32_t>& matches) const {
+        return std::all_of(matches.begin(), matches.end(),
+                           [&](std::uint32_t match) { return lists_.CountOf(match) == 1; });
+    }
+
     void AddCorners(std::uint32_t begin, std::uint32_t end, const std::uint32_t* corners,
                     WeldedFrame& frame) const {
         for (std::uint32_t at = begin; at < end; ++at) {
@@ -267,34 +279,44 @@ private:
 
 // The welded frame of each corner in scan order; a combination shared by
 // several corners is welded at its first corner and kept for the others.
+// One number per combination says which: a combination of one corner, one
+// not welded yet, or where its kept frame is, so a corner costs one look
+// into this table on the way, however scattered its combination's corners.
 class CornerFrames {
 public:
     CornerFrames(const DistinctCorners& distinct, const CornerLists& lists,
                  const AttributeGrid& grid, const FaceFrameStore& store)
-        : distinct_(distinct), lists_(lists), welder_(distinct, lists, grid, store) {
+        : distinct_(distinct), welder_(distinct, lists, grid, store) {
+        const auto count = static_cast<std::uint32_t>(distinct.attributes.size());
+        kept_at_.resize(count);
         std::size_t shared = 0;
-        for (std::uint32_t d = 0; d < distinct.attributes.size(); ++d) {
-            shared += lists.CountOf(d) > 1 ? 1 : 0;
+        for (std::uint32_t d = 0; d < count; ++d) {
+            const bool alone = lists.CountOf(d) == 1;
+            kept_at_[d] = alone ? kAlone : kNotYetWelded;
+            shared += alone ? 0 : 1;
         }
         kept_.reserve(shared);
-        kept_at_.assign(distinct.attributes.size(), 0);
     }
 
     WeldedFrame Of(std::uint32_t corner) {
         const std::uint32_t d = distinct_.of_corner[corner];
-        if (lists_.CountOf(d) == 1) {
+        std::uint32_t& kept_at = kept_at_[d];
+        if (kept_at == kAlone) {
             return welder_.Weld(d);
         }
-        if (lists_.FirstOf(d) == corner) {
-            kept_at_[d] = static_cast<std::uint32_t>(kept_.size());
+        // corners come in scan order, so this is the combination's first
+        if (kept_at == kNotYetWelded) {
+            kept_at = static_cast<std::uint32_t>(kept_.size());
             kept_.push_back(welder_.Weld(d));
         }
-        return kept_[kept_at_[d]];
+        return kept_[kept_at];
     }
 
 private:
+    static constexpr std::uint32_t kAlone = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t kNotYetWelded = kAlone - 1;
+
     const DistinctCorners& distinct_;
-    const CornerLists& lists_;
     FrameWelder welder_;
     std::vector<WeldedFrame> kept_;
     std::vector<std::uint32_t> kept_at_;
@@ -307,8 +329,8 @@ void WeldCornersIndexed(sdk::IMesh& mesh, std::uint32_t face_count, const FaceFr
     if (corner_count > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("too many face corners to weld");
     }
-    DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
-    const AttributeGrid grid(distinct.attributes, distinct.of_corner);
+    const DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
+    const AttributeGrid grid(distinct.attributes);
     const CornerLists lists = ListCorners(distinct);
     CornerFrames frames(distinct, lists, grid, store);
 

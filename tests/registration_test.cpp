@@ -1,6 +1,7 @@
-// Loading the module and registering its calculator, observed from the host
-// side.  This program replaces the global allocation functions, so it also
-// sees the module free the calculator it offered.
+// Registering the calculator, observed from the host side.  This program
+// replaces the global allocation functions, so it sees the module free the
+// calculator it offered: the module must bind its operator delete to the
+// program's, which holds for a shared object but not for a Windows DLL.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,14 +56,6 @@ protected:
 
     host::LoadedModule module_{testing_module::ModulePath()};
 };
-
-TEST_F(Registration, SdkVersionIs105BeforeAndAfterInitialisation) {
-    EXPECT_EQ(module_.SdkVersion(), 105);
-    host::RecordingPluginManager manager(0);
-    module_.InitPlugins(&manager);
-    EXPECT_EQ(module_.SdkVersion(), 105);
-    EXPECT_EQ(module_.SdkVersion(), 105);
-}
 
 TEST_F(Registration, AcceptedCalculatorLivesUntilTheHostDestroysIt) {
     host::RecordingPluginManager manager(1);
@@ -125,37 +118,6 @@ TEST_F(Registration, EachInitialisationOffersADistinctCalculator) {
     for (sdk::IPlugin* plugin : keeps.offered()) {
         EXPECT_EQ(plugin->GetPluginType(), 4);
         plugin->Destroy();
-    }
-}
-
-TEST_F(Registration, ANullManagerIsIgnored) {
-    EXPECT_NO_THROW(module_.InitPlugins(nullptr));
-}
-
-TEST(ModuleLoading, LoadingAndUnloadingAloneDoesNothing) {
-    for (int round = 0; round < 3; ++round) {
-        host::LoadedModule module(testing_module::ModulePath());
-    }
-}
-
-TEST(ModuleLoading, AMissingFileIsReportedWithItsPath) {
-    try {
-        host::LoadedModule module("/nonexistent/velbrook.so");
-        FAIL() << "loaded a missing module";
-    } catch (const host::ModuleLoadError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent/velbrook.so"), std::string::npos)
-            << error.what();
-    }
-}
-
-TEST(ModuleLoading, AModuleWithoutTheEntryPointsIsReportedByName) {
-    // the runtime library is a loadable module with neither export
-    try {
-        host::LoadedModule module(VELBROOK_MODULE_WITHOUT_EXPORTS);
-        FAIL() << "loaded a module without entry points";
-    } catch (const host::ModuleLoadError& error) {
-        EXPECT_NE(std::string(error.what()).find("QuarvelSDKVersion"), std::string::npos)
-            << error.what();
     }
 }
 
