@@ -17,27 +17,17 @@
 #include "bench/bench_meshes.h"
 #include "bench/counting_allocator.h"
 #include "host/memory_mesh.h"
-#include "host/plugin_session.h"
 #include "host/reporters.h"
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
 #include "tangents/weld_corners_indexed.h"
+#include "tests/module_under_test.h"
 
 namespace {
 
 namespace sdk = QuarvelC_SDK_105;
 using bench_mesh::Shape;
-
-std::string ModulePath() {
-    const char* path = std::getenv("VELBROOK_MODULE");
-    return path != nullptr && *path != '\0' ? path : VELBROOK_MODULE_PATH;
-}
-
-host::PluginSession& Session() {
-    static host::PluginSession session(ModulePath());
-    return session;
-}
 
 void CountCorners(benchmark::State& state, std::size_t corners) {
     state.counters["corners"] = static_cast<double>(corners);
@@ -47,7 +37,7 @@ void CountCorners(benchmark::State& state, std::size_t corners) {
 
 bool CalculateOnce(host::MemoryMesh& mesh, benchmark::State& state) {
     host::RecordingErrorReporter errors;
-    Session().calculator().Calculate(&mesh, nullptr, &errors, nullptr);
+    testing_module::Calculator().Calculate(&mesh, nullptr, &errors, nullptr);
     if (!errors.errors().empty()) {
         state.SkipWithError(errors.errors().front().c_str());
         return false;

@@ -35,18 +35,22 @@ def write_obj(name, header, objects):
         out.write("\n".join(lines) + "\n")
 
 
+# The cube's sides: normal and corners, each side counter-clockwise seen from
+# outside, its corner 0 at uv (0, 0).
+CUBE_SIDES = [
+    ((1, 0, 0), [(1, -1, 1), (1, -1, -1), (1, 1, -1), (1, 1, 1)]),
+    ((-1, 0, 0), [(-1, -1, -1), (-1, -1, 1), (-1, 1, 1), (-1, 1, -1)]),
+    ((0, 1, 0), [(-1, 1, 1), (1, 1, 1), (1, 1, -1), (-1, 1, -1)]),
+    ((0, -1, 0), [(-1, -1, -1), (1, -1, -1), (1, -1, 1), (-1, -1, 1)]),
+    ((0, 0, 1), [(-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)]),
+    ((0, 0, -1), [(1, -1, -1), (-1, -1, -1), (-1, 1, -1), (1, 1, -1)]),
+]
+
+
 def cube():
     vs = [(x, y, z) for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)]
     vts = [(0, 0), (1, 0), (1, 1), (0, 1)]
-    # each side counter-clockwise seen from outside, its corner 0 at uv (0, 0)
-    sides = [
-        ((1, 0, 0), [(1, -1, 1), (1, -1, -1), (1, 1, -1), (1, 1, 1)]),
-        ((-1, 0, 0), [(-1, -1, -1), (-1, -1, 1), (-1, 1, 1), (-1, 1, -1)]),
-        ((0, 1, 0), [(-1, 1, 1), (1, 1, 1), (1, 1, -1), (-1, 1, -1)]),
-        ((0, -1, 0), [(-1, -1, -1), (1, -1, -1), (1, -1, 1), (-1, -1, 1)]),
-        ((0, 0, 1), [(-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)]),
-        ((0, 0, -1), [(1, -1, -1), (-1, -1, -1), (-1, 1, -1), (1, 1, -1)]),
-    ]
+    sides = CUBE_SIDES
     vns = [normal for normal, _ in sides]
     faces = [[(vs.index(c), k, n) for k, c in enumerate(corners)]
              for n, (_, corners) in enumerate(sides)]
@@ -116,14 +120,7 @@ def cube_glb():
     """The cube as glTF 2 binary: glTF holds triangles only, so each side is
     two triangles, and v runs downwards (readers turn it up again)."""
     positions, normals, texcoords, indices = [], [], [], []
-    sides = [
-        ((1, 0, 0), [(1, -1, 1), (1, -1, -1), (1, 1, -1), (1, 1, 1)]),
-        ((-1, 0, 0), [(-1, -1, -1), (-1, -1, 1), (-1, 1, 1), (-1, 1, -1)]),
-        ((0, 1, 0), [(-1, 1, 1), (1, 1, 1), (1, 1, -1), (-1, 1, -1)]),
-        ((0, -1, 0), [(-1, -1, -1), (1, -1, -1), (1, -1, 1), (-1, -1, 1)]),
-        ((0, 0, 1), [(-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)]),
-        ((0, 0, -1), [(1, -1, -1), (-1, -1, -1), (-1, 1, -1), (1, 1, -1)]),
-    ]
+    sides = CUBE_SIDES
     for normal, corners in sides:
         base = len(positions)
         for corner, (u, v) in zip(corners, [(0, 0), (1, 0), (1, 1), (0, 1)]):

@@ -9,31 +9,17 @@
 #include <string>
 
 #include "fuzz/calculate_case.h"
-#include "host/plugin_session.h"
+#include "tests/module_under_test.h"
 
-namespace {
-
-std::string ModulePath() {
-    const char* path = std::getenv("VELBROOK_MODULE");
-    return path != nullptr && *path != '\0' ? path : VELBROOK_MODULE_PATH;
-}
-
-// Loaded once, before the first input, so the module's coverage counters are
-// known to libFuzzer from the start; unloaded at exit.
-host::PluginSession& Session() {
-    static host::PluginSession session(ModulePath());
-    return session;
-}
-
-}  // namespace
-
+// The module is loaded once, before the first input, so its coverage counters
+// are known to libFuzzer from the start; it is unloaded at exit.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    Session();
+    testing_module::Session();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string failure = fuzzing::RunCalculateCase(data, size, Session().calculator());
+    const std::string failure = fuzzing::RunCalculateCase(data, size, testing_module::Calculator());
     if (!failure.empty()) {
         std::fprintf(stderr, "calculate case failed: %s\n", failure.c_str());
         std::abort();
