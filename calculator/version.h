@@ -14,6 +14,8 @@
 // adjacent literals): the numbers are expanded as arguments of the outer
 // macro, and the inner one stringises them with their dots, without blanks.
 #define VELBROOK_VERSION_STRINGISE(text) #text
+// Parentheses around the arguments would end up in the text.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define VELBROOK_VERSION_JOIN(major, minor, patch) VELBROOK_VERSION_STRINGISE(major.minor.patch)
 #define VELBROOK_VERSION_TEXT \
     VELBROOK_VERSION_JOIN(VELBROOK_VERSION_MAJOR, VELBROOK_VERSION_MINOR, VELBROOK_VERSION_PATCH)

@@ -63,11 +63,14 @@ root=$work/windows/$windows
 mingw_dll=$(sed -n 's|^.*/bin/\([^/]*\.dll\)$|\1|p' build-windows/install_manifest.txt)
 [[ -n "$mingw_dll" ]] || fail "build-windows installed no DLL"
 msvc_abi_host=build-msvc-abi/bin/msvc_abi_host_test.exe
-dlls=("$mingw_dll")
-if [[ "$mingw_dll" != velbrook.dll ]]; then
-    dlls+=(velbrook.dll)
-elif [[ -f "$msvc_abi_host" ]]; then
-    fail "the MSVC-ABI build exists, but the archive's velbrook.dll is the MinGW-w64 one (scripts/package.sh: msvc_abi_preset)"
+if [[ "$mingw_dll" == velbrook.dll ]]; then
+    [[ ! -f "$msvc_abi_host" ]] ||
+        fail "the MSVC-ABI build exists, but the archive's velbrook.dll is the MinGW-w64 one (scripts/package.sh: msvc_abi_preset)"
+    dlls=(velbrook.dll)
+else
+    [[ -f "$root/bin/velbrook.dll" ]] ||
+        fail "the archive has no velbrook.dll, the DLL for hosts built with MSVC (scripts/package.sh: msvc_abi_preset)"
+    dlls=("$mingw_dll" velbrook.dll)
 fi
 expect_files "$root" "${dlls[@]}"
 for dll in "${dlls[@]}"; do
@@ -95,6 +98,7 @@ if ! VELBROOK_MODULE="$root/bin/velbrook.dll" cmake/wine-run.sh "$msvc_abi_host"
     cat "$work/msvc.log" >&2
     fail "the unpacked velbrook.dll failed the MSVC-ABI test host under wine"
 fi
-summary=$(tail -n 1 "$work/msvc.log")
+# a Windows program ends its lines with CR LF
+summary=$(tail -n 1 "$work/msvc.log" | tr -d '\r')
 [[ "$summary" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] || fail "the MSVC-ABI test host ended with '$summary'"
 echo "packages: $windows: velbrook.dll through the MSVC-ABI test host: $summary"
