@@ -3,6 +3,7 @@
 #ifndef VELBROOK_CALCULATOR_IDENTITY_H
 #define VELBROOK_CALCULATOR_IDENTITY_H
 
+#include "calculator/version.h"
 #include "sdk/plugin_sdk.h"
 
 namespace velbrook::identity {
@@ -13,7 +14,8 @@ inline constexpr char16_t kDescription[] =
 inline constexpr char16_t kAuthor[] =
     u"The Velbrook developers, https://velbrook.dev";
 
-inline constexpr QuarvelC_SDK_105::PluginVersion kVersion{0, 1, 0};
+inline constexpr QuarvelC_SDK_105::PluginVersion kVersion{
+    VELBROOK_VERSION_MAJOR, VELBROOK_VERSION_MINOR, VELBROOK_VERSION_PATCH};
 
 // The host's kind number for a tangent-basis calculator.
 inline constexpr int32_t kPluginType = 4;

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes the release archives in dist/, each with a SHA-256 checksum file
+# beside it:
+#   velbrook-VERSION-linux-x86_64.tar.gz   bin/velbrook.so with bin/tangent-host
+#   velbrook-VERSION-windows-x64.zip       bin/ with the Windows DLL(s)
+# both with the SDK header (include/velbrook/) and the README and docs
+# (share/doc/velbrook/).  VERSION is the one of calculator/version.h.
+# Builds only what the archives hold, in the trees the tests use (build/,
+# build-windows/), and configures a tree only where none is; after a test run
+# it only installs and packs.  Installs missing Debian packages when run as
+# root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The preset of the DLL for hosts built with MSVC, the archive's velbrook.dll;
+# empty while this tree has no such build, and the archive holds the
+# MinGW-w64 DLL alone.
+msvc_abi_preset=""
+
+bash scripts/install-packages.sh
+version=$(cmake -P cmake/version.cmake)
+jobs=$(nproc)
+dist=$PWD/dist
+stage=$dist/stage
+linux=velbrook-$version-linux-x86_64
+windows=velbrook-$version-windows-x64
+
+# Writes NAME.sha256 beside dist/NAME, in the format `sha256sum -c` reads.
+write_checksum() {
+    (cd "$dist" && sha256sum "$1" >"$1.sha256")
+    echo "dist/$1"
+}
+
+rm -rf "$stage"
+mkdir -p "$stage"
+trap 'rm -rf "$stage"' EXIT
+
+# Linux: the module beside the tool, which loads the module found beside it.
+if [[ ! -f build/build.ninja ]]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build -j "$jobs" --target velbrook tangent-host >/dev/null
+cmake --install build --prefix "$stage/$linux" --strip >/dev/null
+rm -f "$dist/$linux.tar.gz"
+tar --sort=name --owner=0 --group=0 --numeric-owner -C "$stage" -czf "$dist/$linux.tar.gz" "$linux"
+write_checksum "$linux.tar.gz"
+
+# Windows: the MinGW-w64 build installs its DLL, the header and the docs;
+# the MSVC-ABI DLL, when there is one, joins it as bin/velbrook.dll.
+if [[ ! -f build-windows/build.ninja ]]; then
+    cmake --preset windows-mingw >/dev/null
+fi
+cmake --build build-windows -j "$jobs" --target velbrook >/dev/null
+cmake --install build-windows --prefix "$stage/$windows" --strip >/dev/null
+if [[ -n "$msvc_abi_preset" ]]; then
+    if [[ ! -f build-msvc-abi/build.ninja ]]; then
+        cmake --preset "$msvc_abi_preset" >/dev/null
+    fi
+    cmake --build --preset "$msvc_abi_preset" -j "$jobs" >/dev/null
+    if [[ -e "$stage/$windows/bin/velbrook.dll" ]]; then
+        echo "package.sh: the MinGW-w64 build installs velbrook.dll too; it must have a name of its own" >&2
+        exit 1
+    fi
+    cp build-msvc-abi/bin/velbrook.dll "$stage/$windows/bin/velbrook.dll"
+fi
+rm -f "$dist/$windows.zip"
+(cd "$stage" && zip -q -r -X "$dist/$windows.zip" "$windows")
+write_checksum "$windows.zip"

@@ -1,0 +1,150 @@
+# Fails unless the DLL's VERSIONINFO resource holds the version the plug-in
+# reports: the numbers of its fixed part and its FileVersion and
+# ProductVersion texts, its own file name as OriginalFilename, the product
+# name, a description (the one given, if given) and a copyright line.
+# Usage: cmake -DREADOBJ=llvm-readobj -DMODULE=velbrook.dll
+#              (-DEXPECTED_VERSION=X.Y.Z | -DREPORTED_BY=program|argument|...)
+#              [-DEXPECTED_DESCRIPTION=text] -P check_version_resource.cmake
+# REPORTED_BY is a command, its words separated by '|', that prints the
+# version the plug-in reports through GetVersion.
+
+if(DEFINED REPORTED_BY)
+    string(REPLACE "|" ";" command "${REPORTED_BY}")
+    execute_process(COMMAND ${command} OUTPUT_VARIABLE EXPECTED_VERSION
+                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "'${command}' failed (${result}): the plug-in's version is unknown")
+    endif()
+endif()
+if(NOT EXPECTED_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "'${EXPECTED_VERSION}' is not a version MAJOR.MINOR.PATCH")
+endif()
+math(EXPR expected_ms "(${CMAKE_MATCH_1} << 16) | ${CMAKE_MATCH_2}")
+math(EXPR expected_ls "${CMAKE_MATCH_3} << 16")
+
+execute_process(COMMAND ${READOBJ} --coff-resources ${MODULE}
+                OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${READOBJ} failed on ${MODULE}")
+endif()
+
+# The resource's bytes, as one string of hex digits: llvm-readobj dumps them
+# as "  0000: 3C013400 00005600 ...  |<.4...V.|", sixteen bytes a line.
+string(FIND "${dump}" "Type: VERSIONINFO (ID 16)" start)
+if(start EQUAL -1)
+    message(FATAL_ERROR "${MODULE} has no VERSIONINFO resource")
+endif()
+string(SUBSTRING "${dump}" ${start} -1 dump)
+string(FIND "${dump}" "Data (" start)
+string(SUBSTRING "${dump}" ${start} -1 dump)
+string(REGEX MATCH "\n *\\)\n" end_line "${dump}")
+string(FIND "${dump}" "${end_line}" end)
+string(SUBSTRING "${dump}" 0 ${end} dump)
+string(REGEX MATCHALL "\n *[0-9A-F]+: [0-9A-F ]+\\|" lines "${dump}")
+set(hex "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^\n *[0-9A-F]+: ([0-9A-F ]+)\\|$" "\\1" bytes "${line}")
+    string(REPLACE " " "" bytes "${bytes}")
+    string(APPEND hex "${bytes}")
+endforeach()
+
+# Little-endian numbers at a byte offset.
+function(read_number out offset size)
+    set(value 0)
+    foreach(i RANGE 1 ${size})
+        math(EXPR position "(${offset} + ${size} - ${i}) * 2")
+        string(SUBSTRING "${hex}" ${position} 2 byte)
+        math(EXPR value "(${value} << 8) | 0x${byte}")
+    endforeach()
+    set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# The UTF-16 text that starts at a byte offset, up to its terminating zero;
+# every text of this resource is ASCII.
+function(read_text out offset)
+    set(text "")
+    math(EXPR position "${offset} * 2")
+    string(LENGTH "${hex}" length)
+    while(position LESS length)
+        string(SUBSTRING "${hex}" ${position} 4 unit)
+        if(unit STREQUAL "0000")
+            set(${out} "${text}" PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT unit MATCHES "^([0-7][0-9A-F])00$")
+            message(FATAL_ERROR "a text of the resource holds the non-ASCII unit ${unit}")
+        endif()
+        math(EXPR code "0x${CMAKE_MATCH_1}")
+        string(ASCII ${code} character)
+        string(APPEND text "${character}")
+        math(EXPR position "${position} + 4")
+    endwhile()
+    message(FATAL_ERROR "a text of the resource runs past its end")
+endfunction()
+
+# The value of a string entry: the entry's key in UTF-16 with its zero, then
+# the value, aligned to four bytes.
+function(read_string_value out key)
+    set(key_hex "")
+    string(LENGTH "${key}" key_length)
+    math(EXPR last "${key_length} - 1")
+    foreach(i RANGE ${last})
+        string(SUBSTRING "${key}" ${i} 1 character)
+        string(HEX "${character}" character_hex)
+        string(TOUPPER "${character_hex}00" character_hex)
+        string(APPEND key_hex "${character_hex}")
+    endforeach()
+    string(FIND "${hex}" "${key_hex}0000" position)
+    math(EXPR misaligned "${position} % 4")
+    if(position EQUAL -1 OR NOT misaligned EQUAL 0)
+        message(FATAL_ERROR "the resource has no ${key}")
+    endif()
+    math(EXPR value_offset "((${position} / 2 + ${key_length} * 2 + 2 + 3) / 4) * 4")
+    read_text(value ${value_offset})
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The fixed part follows the root key "VS_VERSION_INFO" at offset 40.
+read_number(signature 40 4)
+if(NOT signature EQUAL 0xFEEF04BD)
+    message(FATAL_ERROR "the fixed part of the version resource is not where it belongs")
+endif()
+read_number(file_ms 48 4)
+read_number(file_ls 52 4)
+read_number(product_ms 56 4)
+read_number(product_ls 60 4)
+set(failures "")
+foreach(part file product)
+    if(NOT ${part}_ms EQUAL expected_ms OR NOT ${part}_ls EQUAL expected_ls)
+        math(EXPR major "${${part}_ms} >> 16")
+        math(EXPR minor "${${part}_ms} & 0xFFFF")
+        math(EXPR patch "${${part}_ls} >> 16")
+        math(EXPR build "${${part}_ls} & 0xFFFF")
+        list(APPEND failures "the fixed ${part} version is ${major}.${minor}.${patch}.${build}")
+    endif()
+endforeach()
+
+cmake_path(GET MODULE FILENAME file_name)
+foreach(entry IN ITEMS "FileVersion=${EXPECTED_VERSION}" "ProductVersion=${EXPECTED_VERSION}"
+                       "OriginalFilename=${file_name}" "ProductName=Velbrook")
+    string(REGEX MATCH "^([A-Za-z]+)=(.*)$" entry "${entry}")
+    read_string_value(value ${CMAKE_MATCH_1})
+    if(NOT value STREQUAL CMAKE_MATCH_2)
+        list(APPEND failures "${CMAKE_MATCH_1} is '${value}', not '${CMAKE_MATCH_2}'")
+    endif()
+endforeach()
+read_string_value(description FileDescription)
+if(description STREQUAL "" OR (DEFINED EXPECTED_DESCRIPTION AND NOT description STREQUAL EXPECTED_DESCRIPTION))
+    list(APPEND failures "FileDescription is '${description}'")
+endif()
+read_string_value(copyright LegalCopyright)
+if(NOT copyright MATCHES "^Copyright ")
+    list(APPEND failures "LegalCopyright is '${copyright}'")
+endif()
+
+if(failures)
+    list(JOIN failures "\n  " failures)
+    message(FATAL_ERROR "${MODULE}: the version resource does not match the version "
+                        "${EXPECTED_VERSION} the plug-in reports:\n  ${failures}")
+endif()
+message(STATUS "${file_name}: version resource ${EXPECTED_VERSION}, '${description}', '${copyright}'")
