@@ -57,15 +57,18 @@ std::string SizeText(std::uint64_t bytes) {
     return text;
 }
 
-void RethrowIfAllocationFailure(const std::exception_ptr& raised) {
-    if (!raised) {
-        return;
+void ThrowIfAllocationFailure(const std::exception_ptr& raised, const std::string& error_text) {
+    if (raised) {
+        try {
+            std::rethrow_exception(raised);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+        }
     }
-    try {
-        std::rethrow_exception(raised);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
+    // the text is the exception's own what(), where only that was kept
+    if (error_text == std::bad_alloc().what() || error_text == std::bad_array_new_length().what()) {
+        throw std::bad_alloc();
     }
 }
 

@@ -16,10 +16,11 @@ std::uint64_t DefaultMemoryLimit();
 // "512 MiB", "11.7 GiB": bytes for people, rounded to one decimal.
 std::string SizeText(std::uint64_t bytes);
 
-// Rethrows the exception if it is an allocation failure.  Assimp catches
-// what its readers and steps raise and keeps it beside its error text; running
-// out of memory must still be told apart from a broken file.
-void RethrowIfAllocationFailure(const std::exception_ptr& raised);
+// Throws std::bad_alloc where Assimp failed for want of memory.  Assimp
+// catches what its readers and steps raise and keeps either the exception or
+// only its text (raised, error_text); running out of memory must still be
+// told apart from a broken file.
+void ThrowIfAllocationFailure(const std::exception_ptr& raised, const std::string& error_text);
 
 // While it lives, the process may map at most `bytes` more address space
 // than it had when it was made (0: no bound); allocations beyond that fail

@@ -60,8 +60,8 @@ const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path) {
         throw InputError(std::string("Assimp cannot read it: ") + error.what());
     }
     if (scene == nullptr) {
-        RethrowIfAllocationFailure(importer.GetException());
         const std::string reason = importer.GetErrorString();
+        ThrowIfAllocationFailure(importer.GetException(), reason);
         throw InputError("Assimp cannot read it: " +
                          (reason.empty() ? std::string("no reason given") : reason));
     }

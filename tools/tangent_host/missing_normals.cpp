@@ -179,8 +179,8 @@ private:
 
 // Assimp's step catches what it raises and deletes the scene.
 [[noreturn]] void ThrowStepFailure(const Assimp::Importer& importer) {
-    RethrowIfAllocationFailure(importer.GetException());
     const std::string reason = importer.GetErrorString();
+    ThrowIfAllocationFailure(importer.GetException(), reason);
     throw InputError("Assimp cannot make its normals: " +
                      (reason.empty() ? std::string("no reason given") : reason));
 }
