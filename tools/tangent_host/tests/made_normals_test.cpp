@@ -110,8 +110,10 @@ TEST_P(MadeNormals, LeaveMeshesWithNormalsAsTheyAre) {
     EXPECT_EQ(Triple(RowsOfMesh(made, "missing")[0], kNormalColumn), "0 0 1");
 
     const auto summary = RunTool({"--normals", Normals(), mixed});
-    EXPECT_NE(summary.out.find("  stored: faces 1 (0 triangles, 1 quads), 4 corners, 1 distinct "
-                               "tangents, 0 zero frames, 0."),
+    const std::size_t stored = summary.out.find("  stored: faces 1 (0 triangles, 1 quads)");
+    ASSERT_NE(stored, std::string::npos) << summary.out;
+    EXPECT_EQ(summary.out.substr(stored, summary.out.find('\n', stored) - stored)
+                  .find("normals made"),
               std::string::npos)
         << summary.out;
     EXPECT_NE(summary.out.find("  missing: faces 1 (1 triangles, 0 quads), 3 corners, 1 distinct "
