@@ -14,6 +14,7 @@
 #include "tools/tangent_host/calculation.h"
 #include "tools/tangent_host/console.h"
 #include "tools/tangent_host/corner_rows.h"
+#include "tools/tangent_host/import_process.h"
 #include "tools/tangent_host/memory_limit.h"
 #include "tools/tangent_host/mesh_import.h"
 #include "tools/tangent_host/module_info.h"
@@ -98,7 +99,7 @@ int Run(const Options& options, const char* argv0) {
 
     ImportedFile file;
     try {
-        file = ImportMeshFile(options.input, ImportSettingsOf(options));
+        file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tangent-host: %s: %s\n", options.input.c_str(), error.what());
         return kBadInput;

@@ -72,7 +72,7 @@ void ThrowIfAllocationFailure(const std::exception_ptr& raised, const std::strin
     }
 }
 
-ScopedMemoryLimit::ScopedMemoryLimit(std::uint64_t bytes) {
+void LimitAddressSpace(std::uint64_t bytes) {
     if (bytes == 0) {
         return;
     }
@@ -82,26 +82,12 @@ ScopedMemoryLimit::ScopedMemoryLimit(std::uint64_t bytes) {
     }
     const std::uint64_t mapped = MappedBytes();
     std::uint64_t bound = mapped + bytes < mapped ? RLIM_INFINITY : mapped + bytes;
-    // a lower limit set from outside still holds
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < bound) {
         bound = limit.rlim_cur;
     }
-    previous_soft_limit_ = limit.rlim_cur;
     limit.rlim_cur = static_cast<rlim_t>(bound);
     if (setrlimit(RLIMIT_AS, &limit) != 0) {
         throw std::system_error(errno, std::generic_category(), "cannot set the memory limit");
-    }
-    lowered_ = true;
-}
-
-ScopedMemoryLimit::~ScopedMemoryLimit() {
-    if (!lowered_) {
-        return;
-    }
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0) {
-        limit.rlim_cur = static_cast<rlim_t>(previous_soft_limit_);
-        setrlimit(RLIMIT_AS, &limit);
     }
 }
 

@@ -22,29 +22,12 @@ std::string SizeText(std::uint64_t bytes);
 // told apart from a broken file.
 void ThrowIfAllocationFailure(const std::exception_ptr& raised, const std::string& error_text);
 
-// While it lives, the process may map at most `bytes` more address space
-// than it had when it was made (0: no bound); allocations beyond that fail
-// with std::bad_alloc.  The limit before is restored when it ends.
-//
-// The bound is the address-space limit of the process (RLIMIT_AS), lowered
-// for the import alone: it holds for every allocation, whichever reader of
-// Assimp's makes it, and turns an oversized request into std::bad_alloc at
-// once, before any of it is touched, where a watch on the resident size
-// would act only after the pages are in use.  A child process would bound the
-// import as well, but would have to hand every mesh back through a pipe.
-// Counting address space over-counts a little (reserved but unused
-// mappings), so it errs on the side of refusing.
-class ScopedMemoryLimit {
-public:
-    explicit ScopedMemoryLimit(std::uint64_t bytes);
-    ~ScopedMemoryLimit();
-    ScopedMemoryLimit(const ScopedMemoryLimit&) = delete;
-    ScopedMemoryLimit& operator=(const ScopedMemoryLimit&) = delete;
-
-private:
-    bool lowered_ = false;
-    std::uint64_t previous_soft_limit_ = 0;
-};
+// From now on the process may map at most `bytes` more address space than
+// it has mapped now (0: no bound; a lower limit set from outside still
+// holds); allocations beyond that fail with std::bad_alloc at once, before
+// any of the memory is touched.  For the import's own process, which ends
+// after the import.
+void LimitAddressSpace(std::uint64_t bytes);
 
 }  // namespace tangent_host
 

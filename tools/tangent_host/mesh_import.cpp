@@ -243,7 +243,10 @@ void ImportMesh(const aiMesh* mesh, const std::string& label, const ImportSettin
     file.meshes.push_back(std::move(imported));
 }
 
-ImportedFile ReadMeshes(const std::string& path, const ImportSettings& settings) {
+}  // namespace
+
+ImportedFile ImportMeshFile(const std::string& path, const ImportSettings& settings) {
+    CheckReadable(path);
     Assimp::Importer importer;
     ReadScene(importer, path);
     const MadeNormals made = MakeMissingNormals(importer, settings.normals);
@@ -258,26 +261,6 @@ ImportedFile ReadMeshes(const std::string& path, const ImportSettings& settings)
         throw InputError("holds no mesh with faces of three or more corners");
     }
     return file;
-}
-
-std::string LimitText(std::uint64_t limit) {
-    if (limit == 0) {
-        return "needs more memory to import than there is";
-    }
-    return "needs more memory to import than the limit of " + SizeText(limit) +
-           " (--max-memory)";
-}
-
-}  // namespace
-
-ImportedFile ImportMeshFile(const std::string& path, const ImportSettings& settings) {
-    CheckReadable(path);
-    try {
-        const ScopedMemoryLimit limit(settings.memory_limit);
-        return ReadMeshes(path, settings);
-    } catch (const std::bad_alloc&) {
-        throw MemoryLimitError(LimitText(settings.memory_limit));
-    }
 }
 
 }  // namespace tangent_host

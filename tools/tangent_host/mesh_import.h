@@ -24,12 +24,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The import needed more memory than its limit allows.
-class MemoryLimitError : public InputError {
-public:
-    using InputError::InputError;
-};
-
 struct FaceCounts {
     std::uint64_t triangles = 0;           // as sent to the calculator, fan triangles included
     std::uint64_t quads = 0;
@@ -63,9 +57,10 @@ struct ImportSettings {
     std::uint64_t memory_limit = 0;              // bytes the import may take; 0: no bound
 };
 
-// Throws InputError when the file cannot be used at all, MemoryLimitError
-// when its import needs more memory than the limit.  The calculation that
-// follows is not under the limit.
+// The import in this process, without a memory limit of its own (the
+// settings' limit is for ImportInOwnProcess, import_process.h).  Throws
+// InputError when the file cannot be used at all, std::bad_alloc when memory
+// runs out.
 ImportedFile ImportMeshFile(const std::string& path, const ImportSettings& settings);
 
 }  // namespace tangent_host
