@@ -30,7 +30,7 @@ ImportedFile SmallFile() {
     ImportedFile file;
     file.meshes.push_back(mesh);
     file.refused.push_back({"bare", "has no normals", "--normals smooth"});
-    file.warnings.push_back("mesh 'quad': skipped 3 lines");
+    file.warnings.emplace_back("mesh 'quad': skipped 3 lines");
     return file;
 }
 
