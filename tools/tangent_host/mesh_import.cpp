@@ -47,7 +47,7 @@ void CheckReadable(const std::string& path) {
     }
 }
 
-const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path) {
+void ReadScene(Assimp::Importer& importer, const std::string& path) {
     // Some readers build a stand-in mesh from a skeleton when a file has no
     // mesh; that would be geometry the file does not hold.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
@@ -68,7 +68,6 @@ const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path) {
     if (scene->mNumMeshes == 0 || scene->mMeshes == nullptr) {
         throw InputError("holds no meshes");
     }
-    return scene;
 }
 
 std::string MeshLabel(const std::string& label) { return "mesh '" + label + "'"; }
