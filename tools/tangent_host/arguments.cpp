@@ -1,5 +1,8 @@
 #include "tools/tangent_host/arguments.h"
 
+#include <cctype>
+#include <cstdint>
+
 namespace tangent_host {
 
 const char kUsage[] =
@@ -14,6 +17,13 @@ const char kUsage[] =
     "  --module PATH      the module to load (default: the one beside this tool)\n"
     "  -o, --output FILE  write one row per face corner to FILE ('-': stdout)\n"
     "  --format FORMAT    tsv (default) or json, for the rows of -o\n"
+    "  --normals HOW      for meshes the file stores no normals for: keep (default;\n"
+    "                     such a mesh is refused), smooth (Assimp's smooth normals,\n"
+    "                     its default crease angle) or flat (each face's normal)\n"
+    "  --max-memory SIZE  the most memory the import may take, e.g. 4G or 512M\n"
+    "                     (K, M, G, T: powers of 1024; default: half the physical\n"
+    "                     memory; 0: no limit); the calculation that follows takes\n"
+    "                     about 70 bytes per face corner beyond it\n"
     "  --info             print the module's identity and its two GLSL texts\n"
     "  -h, --help         print this text\n"
     "\n"
@@ -31,6 +41,58 @@ RowFormat ParseFormat(const std::string& text) {
         return RowFormat::Json;
     }
     throw UsageError("unknown format '" + text + "' (tsv or json)");
+}
+
+NormalMaking ParseNormals(const std::string& text) {
+    if (text == "keep") {
+        return NormalMaking::Keep;
+    }
+    if (text == "smooth") {
+        return NormalMaking::Smooth;
+    }
+    if (text == "flat") {
+        return NormalMaking::Flat;
+    }
+    throw UsageError("unknown --normals '" + text + "' (keep, smooth or flat)");
+}
+
+// Digits, then at most one of K, M, G, T (either case) for a power of 1024.
+std::uint64_t ParseMemorySize(const std::string& text) {
+    const auto bad = [&](const std::string& why) {
+        return UsageError("--max-memory '" + text + "' " + why +
+                          " (a whole number of bytes, or with K, M, G or T after it)");
+    };
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0) {
+        throw bad("is not a size");
+    }
+    unsigned shift = 0;
+    if (digits + 1 == text.size()) {
+        const std::string suffixes = "KMGT";
+        const std::size_t at = suffixes.find(static_cast<char>(std::toupper(
+            static_cast<unsigned char>(text[digits]))));
+        if (at == std::string::npos) {
+            throw bad("has an unknown unit");
+        }
+        shift = 10 * static_cast<unsigned>(at + 1);
+    } else if (digits != text.size()) {
+        throw bad("is not a size");
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (UINT64_MAX - digit) / 10) {
+            throw bad("is too large");
+        }
+        value = value * 10 + digit;
+    }
+    if (value > (UINT64_MAX >> shift)) {
+        throw bad("is too large");
+    }
+    return value << shift;
 }
 
 void SetInput(Options& options, const std::string& input) {
@@ -71,6 +133,10 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "--format") {
             options.format = ParseFormat(value());
             options.format_given = true;
+        } else if (argument == "--normals") {
+            options.normals = ParseNormals(value());
+        } else if (argument == "--max-memory") {
+            options.max_memory = ParseMemorySize(value());
         } else if (argument == "--") {
             positional_only = true;
         } else if (argument.size() > 1 && argument[0] == '-') {

@@ -2,10 +2,13 @@
 #ifndef VELBROOK_TOOLS_TANGENT_HOST_ARGUMENTS_H
 #define VELBROOK_TOOLS_TANGENT_HOST_ARGUMENTS_H
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/tangent_host/missing_normals.h"
 
 namespace tangent_host {
 
@@ -17,6 +20,8 @@ struct Options {
     std::optional<std::string> output;     // absent: print the summary; "-": stdout
     RowFormat format = RowFormat::Tsv;
     bool format_given = false;
+    NormalMaking normals = NormalMaking::Keep;
+    std::optional<std::uint64_t> max_memory;   // bytes; absent: the default; 0: no limit
     bool info = false;
     bool help = false;
 };

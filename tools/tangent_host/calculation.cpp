@@ -12,6 +12,7 @@ CalculatedMesh Calculate(QuarvelC_SDK_105::ITangentBasisCalculator& calculator,
     CalculatedMesh result;
     result.label = mesh.label;
     result.counts = mesh.counts;
+    result.made_normals = mesh.made_normals;
 
     host::RecordingProgressReporter progress;
     progress.set_hook([&](const host::ProgressReport& report) {

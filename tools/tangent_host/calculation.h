@@ -18,6 +18,7 @@ struct CalculatedMesh {
     host::MeshData data;
     host::MeshOutput output;
     FaceCounts counts;
+    NormalMaking made_normals = NormalMaking::Keep;
     std::vector<std::string> errors;   // every text the error reporter received
     double seconds = 0.0;              // the Calculate call alone
 };

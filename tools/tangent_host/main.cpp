@@ -14,6 +14,8 @@
 #include "tools/tangent_host/calculation.h"
 #include "tools/tangent_host/console.h"
 #include "tools/tangent_host/corner_rows.h"
+#include "tools/tangent_host/import_process.h"
+#include "tools/tangent_host/memory_limit.h"
 #include "tools/tangent_host/mesh_import.h"
 #include "tools/tangent_host/module_info.h"
 #include "tools/tangent_host/module_path.h"
@@ -74,6 +76,10 @@ bool WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
     return static_cast<bool>(file);
 }
 
+ImportSettings ImportSettingsOf(const Options& options) {
+    return {options.normals, options.max_memory.value_or(DefaultMemoryLimit())};
+}
+
 int Run(const Options& options, const char* argv0) {
     const auto start = std::chrono::steady_clock::now();
     const std::string module_path = options.module ? *options.module : DefaultModulePath(argv0);
@@ -93,7 +99,7 @@ int Run(const Options& options, const char* argv0) {
 
     ImportedFile file;
     try {
-        file = ImportMeshFile(options.input);
+        file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tangent-host: %s: %s\n", options.input.c_str(), error.what());
         return kBadInput;
@@ -107,7 +113,8 @@ int Run(const Options& options, const char* argv0) {
     outcome.summary.file = options.input;
     for (const RefusedMesh& refused : file.refused) {
         console.Error(options.input + ": mesh '" + refused.label + "' " + refused.reason +
-                      ", not calculated");
+                      ", not calculated" +
+                      (refused.advice.empty() ? "" : " (" + refused.advice + ")"));
         outcome.summary.refused.push_back(refused.label);
     }
     for (ImportedMesh& mesh : file.meshes) {

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "host/text.h"
+#include "tools/tangent_host/memory_limit.h"
 
 namespace tangent_host {
 
@@ -21,7 +22,8 @@ namespace {
 static_assert(sizeof(ai_real) == sizeof(float), "Assimp built with single-precision reals");
 
 // Only what keeps the file's data as it is: every post-processing step that
-// triangulates, welds or generates normals or texture coordinates stays off.
+// triangulates, welds or generates normals or texture coordinates stays off
+// here; normals are made afterwards, for the meshes without, on request.
 constexpr unsigned kImportFlags = 0;
 
 void CheckReadable(const std::string& path) {
@@ -45,25 +47,27 @@ void CheckReadable(const std::string& path) {
     }
 }
 
-const aiScene* ReadScene(Assimp::Importer& importer, const std::string& path) {
+void ReadScene(Assimp::Importer& importer, const std::string& path) {
     // Some readers build a stand-in mesh from a skeleton when a file has no
     // mesh; that would be geometry the file does not hold.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
     const aiScene* scene = nullptr;
     try {
         scene = importer.ReadFile(path, kImportFlags);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& error) {
         throw InputError(std::string("Assimp cannot read it: ") + error.what());
     }
     if (scene == nullptr) {
         const std::string reason = importer.GetErrorString();
+        ThrowIfAllocationFailure(importer.GetException(), reason);
         throw InputError("Assimp cannot read it: " +
                          (reason.empty() ? std::string("no reason given") : reason));
     }
     if (scene->mNumMeshes == 0 || scene->mMeshes == nullptr) {
         throw InputError("holds no meshes");
     }
-    return scene;
 }
 
 std::string MeshLabel(const std::string& label) { return "mesh '" + label + "'"; }
@@ -187,23 +191,35 @@ void AddWarnings(const ImportedMesh& imported, std::vector<std::string>& warning
     }
 }
 
+// What the user may do about a mesh refused for what it lacks.
+std::string AdviceFor(const aiMesh& mesh, NormalMaking normals, const std::string& obstacle) {
+    if (mesh.mNormals != nullptr) {
+        return {};
+    }
+    if (normals == NormalMaking::Keep) {
+        return "--normals smooth or --normals flat makes normals";
+    }
+    return obstacle.empty() ? std::string() : "no normals could be made: " + obstacle;
+}
+
 // Converts one mesh, or says why it cannot be used.
-void ImportMesh(const aiMesh* mesh, const std::string& label, ImportedFile& file) {
+void ImportMesh(const aiMesh* mesh, const std::string& label, const ImportSettings& settings,
+                const MadeNormals& made, unsigned index, ImportedFile& file) {
     if (mesh == nullptr) {
-        file.refused.push_back({label, "is missing from the file"});
+        file.refused.push_back({label, "is missing from the file", ""});
         return;
     }
     ImportedMesh imported;
     imported.label = label;
     imported.data.name = host::ToUtf16(label);
     if (mesh->mNumFaces > 0 && mesh->mFaces == nullptr) {
-        file.refused.push_back({label, "has no face list"});
+        file.refused.push_back({label, "has no face list", ""});
         return;
     }
     try {
         CopyFaces(*mesh, imported);
-    } catch (const std::exception& error) {
-        file.refused.push_back({label, error.what()});
+    } catch (const InputError& error) {
+        file.refused.push_back({label, error.what(), ""});
         return;
     }
     if (imported.data.face_position_indices.empty()) {
@@ -214,8 +230,12 @@ void ImportMesh(const aiMesh* mesh, const std::string& label, ImportedFile& file
     }
     const std::string missing = MissingAttributes(*mesh);
     if (!missing.empty()) {
-        file.refused.push_back({label, missing});
+        file.refused.push_back(
+            {label, missing, AdviceFor(*mesh, settings.normals, made.obstacles[index])});
         return;
+    }
+    if (made.made[index]) {
+        imported.made_normals = settings.normals;
     }
     CopyVertices(*mesh, imported.data);
     AddWarnings(imported, file.warnings);
@@ -224,15 +244,17 @@ void ImportMesh(const aiMesh* mesh, const std::string& label, ImportedFile& file
 
 }  // namespace
 
-ImportedFile ImportMeshFile(const std::string& path) {
+ImportedFile ImportMeshFile(const std::string& path, const ImportSettings& settings) {
     CheckReadable(path);
     Assimp::Importer importer;
-    const aiScene* scene = ReadScene(importer, path);
+    ReadScene(importer, path);
+    const MadeNormals made = MakeMissingNormals(importer, settings.normals);
+    const aiScene* scene = importer.GetScene();
 
     ImportedFile file;
     const std::vector<std::string> labels = UniqueLabels(*scene);
     for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
-        ImportMesh(scene->mMeshes[i], labels[i], file);
+        ImportMesh(scene->mMeshes[i], labels[i], settings, made, i, file);
     }
     if (file.meshes.empty() && file.refused.empty()) {
         throw InputError("holds no mesh with faces of three or more corners");

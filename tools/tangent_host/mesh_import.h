@@ -1,7 +1,8 @@
 // Reads a mesh file with Assimp and turns each of its meshes into the mesh
 // data a host hands to the calculator.  The file's data is kept as it is: no
-// triangulation (quads stay quads), no welding, and no normals or texture
-// coordinates made up where the file has none.
+// triangulation (quads stay quads), no welding, and no texture coordinates
+// made up where the file has none; normals are made only where the file has
+// none and the user asks for them.
 #ifndef VELBROOK_TOOLS_TANGENT_HOST_MESH_IMPORT_H
 #define VELBROOK_TOOLS_TANGENT_HOST_MESH_IMPORT_H
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/memory_mesh.h"
+#include "tools/tangent_host/missing_normals.h"
 
 namespace tangent_host {
 
@@ -35,11 +37,13 @@ struct ImportedMesh {
     std::string label;        // the mesh's name, made unique within the file
     host::MeshData data;      // data.name is the label
     FaceCounts counts;
+    NormalMaking made_normals = NormalMaking::Keep;   // Keep: the file's own normals
 };
 
 struct RefusedMesh {
     std::string label;
     std::string reason;
+    std::string advice;   // how the user may get it calculated; may be empty
 };
 
 struct ImportedFile {
@@ -48,8 +52,16 @@ struct ImportedFile {
     std::vector<std::string> warnings;      // each about one mesh, label first
 };
 
-// Throws InputError when the file cannot be used at all.
-ImportedFile ImportMeshFile(const std::string& path);
+struct ImportSettings {
+    NormalMaking normals = NormalMaking::Keep;   // for the meshes without
+    std::uint64_t memory_limit = 0;              // bytes the import may take; 0: no bound
+};
+
+// The import in this process, without a memory limit of its own (the
+// settings' limit is for ImportInOwnProcess, import_process.h).  Throws
+// InputError when the file cannot be used at all, std::bad_alloc when memory
+// runs out.
+ImportedFile ImportMeshFile(const std::string& path, const ImportSettings& settings);
 
 }  // namespace tangent_host
 

@@ -64,14 +64,35 @@ std::string MeshCount(const RunSummary& summary) {
     return text;
 }
 
+// ", smooth normals made" where the importer made the mesh's normals.
+std::string MadeNormalsText(const MeshStats& mesh) {
+    return mesh.made_normals == NormalMaking::Keep
+               ? std::string()
+               : ", " + NameOf(mesh.made_normals) + " normals made";
+}
+
 void PrintMeshLine(std::FILE* out, const MeshStats& mesh) {
     std::fprintf(out,
-                 "  %s: faces %s, %llu corners, %llu distinct tangents, %llu zero frames, %s\n",
+                 "  %s: faces %s, %llu corners, %llu distinct tangents, %llu zero frames%s, %s\n",
                  mesh.label.c_str(), FaceCount(mesh).c_str(),
                  static_cast<unsigned long long>(mesh.corners),
                  static_cast<unsigned long long>(mesh.distinct_tangents),
                  static_cast<unsigned long long>(mesh.zero_frames),
-                 Milliseconds(mesh.seconds).c_str());
+                 MadeNormalsText(mesh).c_str(), Milliseconds(mesh.seconds).c_str());
+}
+
+// One line per mesh where there are several, or where a mesh's normals were
+// made, which its line tells.
+bool PrintsMeshLines(const RunSummary& summary) {
+    if (summary.meshes.size() > 1) {
+        return true;
+    }
+    for (const MeshStats& mesh : summary.meshes) {
+        if (mesh.made_normals != NormalMaking::Keep) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -82,6 +103,7 @@ MeshStats StatsOf(const CalculatedMesh& mesh, const std::vector<CornerRow>& rows
     stats.triangles = mesh.counts.triangles;
     stats.quads = mesh.counts.quads;
     stats.corners = rows.size();
+    stats.made_normals = mesh.made_normals;
     stats.seconds = mesh.seconds;
     std::set<Bits> tangents;
     for (const CornerRow& row : rows) {
@@ -101,7 +123,7 @@ void PrintSummary(std::FILE* out, const RunSummary& summary) {
     const MeshStats total = Totals(summary.meshes);
     std::fprintf(out, "file: %s\n", summary.file.c_str());
     std::fprintf(out, "meshes: %s\n", MeshCount(summary).c_str());
-    if (summary.meshes.size() > 1) {
+    if (PrintsMeshLines(summary)) {
         for (const MeshStats& mesh : summary.meshes) {
             PrintMeshLine(out, mesh);
         }

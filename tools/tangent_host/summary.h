@@ -20,6 +20,7 @@ struct MeshStats {
     std::uint64_t distinct_tangents = 0;   // by bit pattern, within the mesh
     std::uint64_t zero_frames = 0;         // tangent or binormal (0, 0, 0)
     std::uint64_t non_finite_frames = 0;   // a NaN or infinite component in either
+    NormalMaking made_normals = NormalMaking::Keep;
     double seconds = 0.0;
 };
 

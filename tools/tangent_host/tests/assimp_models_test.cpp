@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodModel{"PLY/cube_uv.ply", "1", "6 (0 triangles, 6 quads)", "24"}),
     [](const auto& test_case) { return tool_run::TestNameOf(test_case.param.file); });
 
-// invalid/OutOfMemory.off is left out: Assimp's reader believes its vertex
-// count and takes some 15 GiB and half a minute before it gives up.
+// invalid/OutOfMemory.off, whose vertex count Assimp's reader believes, is
+// refused under the import's memory limit (memory_limit_test.cpp).
 struct BrokenModel {
     const char* file;
     const char* message;   // follows "PATH: " on stderr

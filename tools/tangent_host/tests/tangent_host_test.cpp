@@ -224,7 +224,9 @@ TEST_P(RefusedInput, SaysWhatIsMissing) {
 INSTANTIATE_TEST_SUITE_P(
     Meshes, RefusedInput,
     testing::Values(
-        RefusedCase{"no_normals.obj", 2, "mesh 'flat' has no normals, not calculated"},
+        RefusedCase{"no_normals.obj", 2,
+                    "mesh 'flat' has no normals, not calculated (--normals smooth or "
+                    "--normals flat makes normals)"},
         RefusedCase{"no_texcoords.obj", 2,
                     "mesh 'bare' has no texture coordinates, not calculated"},
         RefusedCase{"only_points.obj", 2, "holds no mesh with faces of three or more corners"}));
@@ -293,6 +295,9 @@ TEST_P(BadCommandLine, GivesOneLineAndExitCodeTwo) {
     EXPECT_EQ(result.exit_code, 2);
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
     EXPECT_EQ(result.err.rfind("tangent-host: ", 0), 0u);
+    // the command line is refused as such, before any file is looked at
+    EXPECT_NE(result.err.find("(tangent-host --help tells more)\n"), std::string::npos)
+        << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,7 +307,17 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"a.obj", "b.obj"},
                     std::vector<std::string>{"a.obj", "-o"},
                     std::vector<std::string>{"a.obj", "-o", "x", "--format", "xml"},
-                    std::vector<std::string>{"a.obj", "--format", "json"}));
+                    std::vector<std::string>{"a.obj", "--format", "json"},
+                    std::vector<std::string>{"a.obj", "--normals", "soft"},
+                    std::vector<std::string>{"a.obj", "--normals"},
+                    std::vector<std::string>{"a.obj", "--max-memory"},
+                    std::vector<std::string>{"a.obj", "--max-memory", ""},
+                    std::vector<std::string>{"a.obj", "--max-memory", "1.5G"},
+                    std::vector<std::string>{"a.obj", "--max-memory", "4GB"},
+                    std::vector<std::string>{"a.obj", "--max-memory", "-1"},
+                    std::vector<std::string>{"a.obj", "--max-memory", "12X"},
+                    std::vector<std::string>{"a.obj", "--max-memory", "18446744073709551616"},
+                    std::vector<std::string>{"a.obj", "--max-memory", "16777216T"}));
 
 TEST(OutputFile, ThatCannotBeWrittenGivesExitCodeFour) {
     const auto result = RunTool({Example("cube.obj"), "-o", "/nonexistent/dir/rows.tsv"});
