@@ -10,12 +10,13 @@ find_program(VELBROOK_CLANGXX NAMES clang++ clang++-14 REQUIRED)
 find_program(VELBROOK_LLD_LINK NAMES lld-link lld-link-14 REQUIRED)
 find_program(VELBROOK_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 find_program(VELBROOK_LLVM_AR NAMES llvm-ar llvm-ar-14 REQUIRED)
-find_program(VELBROOK_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14 REQUIRED)
+# The export check reads the DLL's tables in the GNU objdump's words.
+find_program(VELBROOK_PE_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 
 set(CMAKE_CXX_COMPILER ${VELBROOK_CLANGXX})
 set(CMAKE_CXX_COMPILER_TARGET x86_64-pc-windows-msvc)
 set(CMAKE_AR ${VELBROOK_LLVM_AR} CACHE FILEPATH "archiver")
-set(CMAKE_OBJDUMP ${VELBROOK_LLVM_OBJDUMP} CACHE FILEPATH "objdump for the target")
+set(CMAKE_OBJDUMP ${VELBROOK_PE_OBJDUMP} CACHE FILEPATH "objdump for the target")
 
 # No C runtime to link a test program against while CMake inspects the
 # compiler: it compiles libraries only.
