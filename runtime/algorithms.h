@@ -52,7 +52,7 @@ void SiftDown(T* heap, size_t root, size_t count) noexcept {
 }
 
 template <typename T>
-void InsertionSort(T* first, T* last) noexcept {
+void InsertionSort(T* first, const T* last) noexcept {
     for (T* next = first + 1; next < last; ++next) {
         const T value = *next;
         T* hole = next;

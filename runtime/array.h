@@ -199,15 +199,15 @@ private:
     }
 
     void Swap(Array& other) noexcept {
-        T* data = data_;
-        const size_t size = size_;
-        const size_t capacity = capacity_;
+        T* kept_data = data_;
+        const size_t kept_size = size_;
+        const size_t kept_capacity = capacity_;
         data_ = other.data_;
         size_ = other.size_;
         capacity_ = other.capacity_;
-        other.data_ = data;
-        other.size_ = size;
-        other.capacity_ = capacity;
+        other.data_ = kept_data;
+        other.size_ = kept_size;
+        other.capacity_ = kept_capacity;
     }
 
     T* data_ = nullptr;

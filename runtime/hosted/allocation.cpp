@@ -9,7 +9,9 @@ namespace velbrook {
 
 void* AllocateBlock(size_t bytes) { return ::operator new(bytes); }
 
-void ReleaseBlock(void* block, size_t bytes) noexcept { ::operator delete(block, bytes); }
+// Unsized, as clang 14 (the fuzz and analysis builds) has no sized delete by
+// default; the runtime frees the same either way.
+void ReleaseBlock(void* block, size_t /*bytes*/) noexcept { ::operator delete(block); }
 
 void ThrowAllocationFailure() { throw std::bad_alloc(); }
 

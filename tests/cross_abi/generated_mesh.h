@@ -43,21 +43,21 @@ public:
     const char16_t* GetName() override { return u"Generated"; }
     int32_t IsReady() override { return 1; }
     void AddBinormal(const sdk::Vec3* binormal) override { MixVector('b', *binormal); }
-    void ClearBinormals() override { Mix('B', nullptr, 0); }
+    void ClearBinormals() override { MixTag('B'); }
     void AddTangent(const sdk::Vec3* tangent) override {
         ++appended_tangents_;
         MixVector('t', *tangent);
     }
-    void ClearTangents() override { Mix('T', nullptr, 0); }
+    void ClearTangents() override { MixTag('T'); }
     uint32_t GetNumFaces() override { return face_count_; }
     void AddFaceTangentIndices(const sdk::FaceIndices* indices) override {
         Mix('i', indices, sizeof(sdk::FaceIndices));
     }
-    void ClearFaceTangentIndices() override { Mix('I', nullptr, 0); }
+    void ClearFaceTangentIndices() override { MixTag('I'); }
     void AddFaceBinormalIndices(const sdk::FaceIndices* indices) override {
         Mix('j', indices, sizeof(sdk::FaceIndices));
     }
-    void ClearFaceBinormalIndices() override { Mix('J', nullptr, 0); }
+    void ClearFaceBinormalIndices() override { MixTag('J'); }
     uintptr_t DelegateTargetA(uintptr_t first, uintptr_t second) override {
         return first * 3 + second;
     }
@@ -154,8 +154,9 @@ private:
     static float Canonical(float value) { return value != value ? __builtin_nanf("") : value; }
 
     // FNV-1a over a tag and the record's bytes
+    void MixTag(char tag) { digest_ = (digest_ ^ static_cast<uint8_t>(tag)) * 0x100000001B3ull; }
     void Mix(char tag, const void* record, uint32_t bytes) {
-        digest_ = (digest_ ^ static_cast<uint8_t>(tag)) * 0x100000001B3ull;
+        MixTag(tag);
         const auto* byte = static_cast<const uint8_t*>(record);
         for (uint32_t at = 0; at < bytes; ++at) {
             digest_ = (digest_ ^ byte[at]) * 0x100000001B3ull;
@@ -166,11 +167,11 @@ private:
     uint64_t digest_ = 0xCBF29CE484222325ull;
     uint32_t appended_tangents_ = 0;
     uint32_t face_count_ = 0;
-    sdk::Vec3 positions_[kMaxVertices];
-    sdk::Vec3 normals_[kMaxVertices];
-    sdk::TexCoord texcoords_[3 * kMaxVertices];
-    sdk::FaceIndices position_faces_[kMaxFaces];
-    sdk::FaceIndices texcoord_faces_[kMaxFaces];
+    sdk::Vec3 positions_[kMaxVertices]{};
+    sdk::Vec3 normals_[kMaxVertices]{};
+    sdk::TexCoord texcoords_[3 * kMaxVertices]{};
+    sdk::FaceIndices position_faces_[kMaxFaces]{};
+    sdk::FaceIndices texcoord_faces_[kMaxFaces]{};
 };
 
 }  // namespace cross_abi
