@@ -30,6 +30,13 @@ bool AllOf(const T* first, const T* last, Test&& test) {
 namespace sort_detail {
 
 template <typename T>
+void Swap(T& a, T& b) noexcept {
+    const T kept = a;
+    a = b;
+    b = kept;
+}
+
+template <typename T>
 void SiftDown(T* heap, size_t root, size_t count) noexcept {
     while (true) {
         size_t largest = root;
@@ -44,10 +51,19 @@ void SiftDown(T* heap, size_t root, size_t count) noexcept {
         if (largest == root) {
             return;
         }
-        const T kept = heap[root];
-        heap[root] = heap[largest];
-        heap[largest] = kept;
+        Swap(heap[root], heap[largest]);
         root = largest;
+    }
+}
+
+template <typename T>
+void HeapSort(T* first, size_t count) noexcept {
+    for (size_t root = count / 2; root > 0; --root) {
+        SiftDown(first, root - 1, count);
+    }
+    for (size_t end = count - 1; end > 0; --end) {
+        Swap(first[0], first[end]);
+        SiftDown(first, 0, end);
     }
 }
 
@@ -63,28 +79,75 @@ void InsertionSort(T* first, const T* last) noexcept {
     }
 }
 
+constexpr size_t kInsertionSortLimit = 16;
+
+// Quicksort on the median of three, falling back to heap sort where the
+// partitions turn out badly (depth_left runs out), and leaving ranges up to
+// kInsertionSortLimit for one insertion sort at the end.
+template <typename T>
+void SortRanges(T* first, T* last, unsigned depth_left) noexcept {
+    while (static_cast<size_t>(last - first) > kInsertionSortLimit) {
+        if (depth_left == 0) {
+            HeapSort(first, static_cast<size_t>(last - first));
+            return;
+        }
+        --depth_left;
+        T* middle = first + (last - first) / 2;
+        // order first, middle, last - 1, so both ends bound the scans below
+        if (*middle < *first) {
+            Swap(*middle, *first);
+        }
+        if (last[-1] < *middle) {
+            Swap(last[-1], *middle);
+            if (*middle < *first) {
+                Swap(*middle, *first);
+            }
+        }
+        const T pivot = *middle;
+        T* low = first + 1;
+        T* high = last - 2;
+        while (true) {
+            while (*low < pivot) {
+                ++low;
+            }
+            while (pivot < *high) {
+                --high;
+            }
+            if (low >= high) {
+                break;
+            }
+            Swap(*low, *high);
+            ++low;
+            --high;
+        }
+        // [first, high] holds nothing above the pivot, [high + 1, last)
+        // nothing below it; recurse into the smaller part, loop on the larger
+        T* split = high + 1;
+        if (split - first < last - split) {
+            SortRanges(first, split, depth_left);
+            first = split;
+        } else {
+            SortRanges(split, last, depth_left);
+            last = split;
+        }
+    }
+}
+
 }  // namespace sort_detail
 
-// Sorts [first, last) ascending by operator<.  Not stable, which for the
-// plain numbers the module sorts makes no difference: the result is the one
-// std::sort gives.  Heap sort, so no input takes more than n log n steps;
-// short ranges take insertion sort.
+// Sorts [first, last) ascending by operator< (std::sort).  Not stable, which
+// for the plain numbers the module sorts makes no difference: the result is
+// the one std::sort gives.  An introsort like std::sort, so no input takes
+// more than n log n steps.
 template <typename T>
 void Sort(T* first, T* last) noexcept {
     const size_t count = static_cast<size_t>(last - first);
-    if (count <= 16) {
-        sort_detail::InsertionSort(first, last);
+    if (count < 2) {
         return;
     }
-    for (size_t root = count / 2; root > 0; --root) {
-        sort_detail::SiftDown(first, root - 1, count);
-    }
-    for (size_t end = count - 1; end > 0; --end) {
-        const T largest = first[0];
-        first[0] = first[end];
-        first[end] = largest;
-        sort_detail::SiftDown(first, 0, end);
-    }
+    const unsigned depth_limit = 2 * static_cast<unsigned>(63 - __builtin_clzll(count));
+    sort_detail::SortRanges(first, last, depth_limit);
+    sort_detail::InsertionSort(first, last);
 }
 
 // Moves the first of each run of equal elements to the front, in order, and

@@ -81,19 +81,34 @@ TEST(RuntimeArray, CopiesAndMovesOwnTheirElements) {
 
 TEST(RuntimeAlgorithms, SortAndUniqueAgreeWithTheStandardOnes) {
     std::mt19937 random(5);
-    for (const std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 100u, 5000u}) {
-        std::vector<std::uint32_t> expected(count);
-        for (std::uint32_t& value : expected) {
-            value = static_cast<std::uint32_t>(random() % 64);  // many repeats
+    // random with many repeats, ascending, descending, all equal
+    const auto value_at = [&random](int pattern, std::size_t at, std::size_t count) {
+        switch (pattern) {
+            case 0:
+                return static_cast<std::uint32_t>(random() % 64);
+            case 1:
+                return static_cast<std::uint32_t>(at);
+            case 2:
+                return static_cast<std::uint32_t>(count - at);
+            default:
+                return 9u;
         }
-        std::vector<std::uint32_t> actual = expected;
-        std::sort(expected.begin(), expected.end());
-        velbrook::Sort(actual.data(), actual.data() + actual.size());
-        EXPECT_EQ(actual, expected) << count;
-        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-        actual.resize(static_cast<std::size_t>(
-            velbrook::Unique(actual.data(), actual.data() + actual.size()) - actual.data()));
-        EXPECT_EQ(actual, expected) << count;
+    };
+    for (int pattern = 0; pattern < 4; ++pattern) {
+        for (const std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 100u, 5000u, 100000u}) {
+            std::vector<std::uint32_t> expected(count);
+            for (std::size_t at = 0; at < count; ++at) {
+                expected[at] = value_at(pattern, at, count);
+            }
+            std::vector<std::uint32_t> actual = expected;
+            std::sort(expected.begin(), expected.end());
+            velbrook::Sort(actual.data(), actual.data() + actual.size());
+            EXPECT_EQ(actual, expected) << pattern << " " << count;
+            expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+            actual.resize(static_cast<std::size_t>(
+                velbrook::Unique(actual.data(), actual.data() + actual.size()) - actual.data()));
+            EXPECT_EQ(actual, expected) << pattern << " " << count;
+        }
     }
 }
 
