@@ -13,7 +13,9 @@
 // same as with std::vector.
 //
 // Elements must be trivially copyable: they are moved with memcpy and never
-// destroyed one by one.  A failed allocation throws the platform's allocation
+// destroyed one by one.  Built with VELBROOK_CHECKED_ARRAYS (the sanitizer
+// build, as _GLIBCXX_ASSERTIONS checks std::vector there), an index past the
+// size stops the program.  A failed allocation throws the platform's allocation
 // failure (runtime/allocation.h); the array is then left as it was.
 // Iterators are plain pointers.
 #ifndef VELBROOK_RUNTIME_ARRAY_H
@@ -63,14 +65,20 @@ public:
     bool empty() const noexcept { return size_ == 0; }
     T* data() noexcept { return data_; }
     const T* data() const noexcept { return data_; }
-    T& operator[](size_t index) noexcept { return data_[index]; }
-    const T& operator[](size_t index) const noexcept { return data_[index]; }
+    T& operator[](size_t index) noexcept {
+        CheckIndex(index);
+        return data_[index];
+    }
+    const T& operator[](size_t index) const noexcept {
+        CheckIndex(index);
+        return data_[index];
+    }
     T* begin() noexcept { return data_; }
     T* end() noexcept { return data_ + size_; }
     const T* begin() const noexcept { return data_; }
     const T* end() const noexcept { return data_ + size_; }
-    T& back() noexcept { return data_[size_ - 1]; }
-    const T& back() const noexcept { return data_[size_ - 1]; }
+    T& back() noexcept { return (*this)[size_ - 1]; }
+    const T& back() const noexcept { return (*this)[size_ - 1]; }
 
     void reserve(size_t count) {
         if (count > capacity_) {
@@ -153,6 +161,14 @@ public:
     }
 
 private:
+    void CheckIndex([[maybe_unused]] size_t index) const noexcept {
+#if defined(VELBROOK_CHECKED_ARRAYS)
+        if (index >= size_) {
+            __builtin_trap();
+        }
+#endif
+    }
+
     static void CopyBytes(T* to, const T* from, size_t count) noexcept {
         if (count != 0) {
             __builtin_memcpy(static_cast<void*>(to), from, count * sizeof(T));
