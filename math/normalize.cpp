@@ -1,6 +1,6 @@
 #include "math/normalize.h"
 
-#include <cmath>
+#include "runtime/float_math.h"
 
 namespace velbrook {
 
@@ -15,7 +15,7 @@ void Normalize(QuarvelC_SDK_105::Vec3& v) {
     const double x = v.x;
     const double y = v.y;
     const double z = v.z;
-    const double length = std::sqrt((x * x + y * y) + z * z);
+    const double length = Sqrt((x * x + y * y) + z * z);
     if (!(length >= kSmallestNormalLength)) {
         return;
     }

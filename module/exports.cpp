@@ -1,8 +1,7 @@
 // The module's two entry points, the only names it exports.  Loading and
 // unloading the module does nothing: there is no global state.
-#include <memory>
-
 #include "calculator/tangent_basis_calculator.h"
+#include "runtime/owner.h"
 #include "sdk/plugin_sdk.h"
 
 #if defined(_WIN32)
@@ -20,7 +19,7 @@ namespace sdk = QuarvelC_SDK_105;
 struct PluginDestroyer {
     void operator()(sdk::IPlugin* plugin) const noexcept { plugin->Destroy(); }
 };
-using PluginOwner = std::unique_ptr<sdk::IPlugin, PluginDestroyer>;
+using PluginOwner = velbrook::Owner<sdk::IPlugin, PluginDestroyer>;
 
 void OfferCalculator(sdk::IPluginManager& manager) {
     PluginOwner owner(new velbrook::Max_TangentBasisCalculator(&manager));

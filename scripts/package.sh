@@ -12,11 +12,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The preset of the DLL for hosts built with MSVC, the archive's velbrook.dll;
-# empty while this tree has no such build, and the archive holds the
-# MinGW-w64 DLL alone.
-msvc_abi_preset=""
-
 bash scripts/install-packages.sh
 version=$(cmake -P cmake/version.cmake)
 jobs=$(nproc)
@@ -45,24 +40,22 @@ rm -f "$dist/$linux.tar.gz"
 tar --sort=name --owner=0 --group=0 --numeric-owner -C "$stage" -czf "$dist/$linux.tar.gz" "$linux"
 write_checksum "$linux.tar.gz"
 
-# Windows: the MinGW-w64 build installs its DLL, the header and the docs;
-# the MSVC-ABI DLL, when there is one, joins it as bin/velbrook.dll.
+# Windows: the MinGW-w64 build installs bin/velbrook-mingw.dll, the header
+# and the docs; the DLL for hosts built with MSVC joins it as bin/velbrook.dll.
 if [[ ! -f build-windows/build.ninja ]]; then
     cmake --preset windows-mingw >/dev/null
 fi
 cmake --build build-windows -j "$jobs" --target velbrook >/dev/null
 cmake --install build-windows --prefix "$stage/$windows" --strip >/dev/null
-if [[ -n "$msvc_abi_preset" ]]; then
-    if [[ ! -f build-msvc-abi/build.ninja ]]; then
-        cmake --preset "$msvc_abi_preset" >/dev/null
-    fi
-    cmake --build --preset "$msvc_abi_preset" -j "$jobs" >/dev/null
-    if [[ -e "$stage/$windows/bin/velbrook.dll" ]]; then
-        echo "package.sh: the MinGW-w64 build installs velbrook.dll too; it must have a name of its own" >&2
-        exit 1
-    fi
-    cp build-msvc-abi/bin/velbrook.dll "$stage/$windows/bin/velbrook.dll"
+if [[ ! -f build-msvc-abi/build.ninja ]]; then
+    cmake --preset windows-msvc-abi >/dev/null
 fi
+cmake --build build-msvc-abi -j "$jobs" --target velbrook >/dev/null
+if [[ -e "$stage/$windows/bin/velbrook.dll" ]]; then
+    echo "package.sh: the MinGW-w64 build installs velbrook.dll too; it must have a name of its own" >&2
+    exit 1
+fi
+cp build-msvc-abi/bin/velbrook.dll "$stage/$windows/bin/velbrook.dll"
 rm -f "$dist/$windows.zip"
 (cd "$stage" && zip -q -r -X "$dist/$windows.zip" "$windows")
 write_checksum "$windows.zip"

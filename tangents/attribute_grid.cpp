@@ -1,8 +1,9 @@
 #include "tangents/attribute_grid.h"
 
-#include <algorithm>
-#include <limits>
-#include <stdexcept>
+#include <stdint.h>
+
+#include "runtime/algorithms.h"
+#include "runtime/failure.h"
 
 namespace velbrook {
 
@@ -12,25 +13,25 @@ constexpr double kCellsPerUnit = 256.0;
 constexpr double kCellPhase = 0.3819660112501051;  // (3 - sqrt 5) / 2
 constexpr double kSearchRadius = 2.0 * static_cast<double>(WeldTolerance);
 constexpr float kComputedCellLimit = 1048576.0f;  // 2^20
-constexpr std::int64_t kBitCellBase = std::int64_t{1} << 40;
+constexpr int64_t kBitCellBase = int64_t{1} << 40;
 
 // floor(value * 256 + phase), for |value| a little above 2^20 at most
-std::int64_t ComputedCell(double value) {
+int64_t ComputedCell(double value) {
     const double scaled = value * kCellsPerUnit + kCellPhase;
-    const auto truncated = static_cast<std::int64_t>(scaled);
+    const auto truncated = static_cast<int64_t>(scaled);
     return truncated - (scaled < static_cast<double>(truncated) ? 1 : 0);
 }
 
-bool HasComputedCell(float component) { return std::fabs(component) < kComputedCellLimit; }
+bool HasComputedCell(float component) { return Fabs(component) < kComputedCellLimit; }
 
-std::int64_t CellOf(float component) {
+int64_t CellOf(float component) {
     if (HasComputedCell(component)) {
         return ComputedCell(component);
     }
-    return kBitCellBase + std::bit_cast<std::uint32_t>(component);
+    return kBitCellBase + BitCast<uint32_t>(component);
 }
 
-std::uint64_t Mix(std::uint64_t value) {
+uint64_t Mix(uint64_t value) {
     value ^= value >> 30;
     value *= 0xBF58476D1CE4E5B9ull;
     value ^= value >> 27;
@@ -39,19 +40,19 @@ std::uint64_t Mix(std::uint64_t value) {
     return value;
 }
 
-std::size_t BucketCountFor(std::size_t entries) {
-    return std::bit_ceil(std::max<std::size_t>(entries, 1));
+size_t BucketCountFor(size_t entries) {
+    return BitCeil(Max<size_t>(entries, 1));
 }
 
 }  // namespace
 
-AttributeGrid::AttributeGrid(const std::vector<CornerAttributes>& attributes) {
-    if (attributes.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("too many distinct corners to index");
+AttributeGrid::AttributeGrid(const Array<CornerAttributes>& attributes) {
+    if (attributes.size() >= UINT32_MAX) {
+        throw Failure("too many distinct corners to index");
     }
-    const auto count = static_cast<std::uint32_t>(attributes.size());
-    std::size_t indexed = 0;
-    for (std::uint32_t entry = 0; entry < count; ++entry) {
+    const auto count = static_cast<uint32_t>(attributes.size());
+    size_t indexed = 0;
+    for (uint32_t entry = 0; entry < count; ++entry) {
         indexed += IsFinite(attributes[entry]) ? 1 : 0;
     }
     bucket_mask_ = BucketCountFor(indexed) - 1;
@@ -59,22 +60,22 @@ AttributeGrid::AttributeGrid(const std::vector<CornerAttributes>& attributes) {
     // a counting sort by bucket; each entry's bucket is computed twice
     // rather than kept, which would cost four bytes an entry at the peak
     bucket_starts_.assign(bucket_mask_ + 2, 0);
-    for (std::uint32_t entry = 0; entry < count; ++entry) {
+    for (uint32_t entry = 0; entry < count; ++entry) {
         if (IsFinite(attributes[entry])) {
             ++bucket_starts_[BucketOf(CellsOf(attributes[entry])) + 1];
         }
     }
-    for (std::size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
+    for (size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
         bucket_starts_[bucket + 1] += bucket_starts_[bucket];
     }
     entries_.resize(indexed);
-    for (std::uint32_t entry = 0; entry < count; ++entry) {
+    for (uint32_t entry = 0; entry < count; ++entry) {
         if (IsFinite(attributes[entry])) {
             entries_[bucket_starts_[BucketOf(CellsOf(attributes[entry]))]++] = entry;
         }
     }
     // each start has moved on to the next bucket's start: move them back
-    for (std::size_t bucket = bucket_mask_ + 1; bucket > 0; --bucket) {
+    for (size_t bucket = bucket_mask_ + 1; bucket > 0; --bucket) {
         bucket_starts_[bucket] = bucket_starts_[bucket - 1];
     }
     bucket_starts_[0] = 0;
@@ -89,7 +90,7 @@ bool AttributeGrid::SearchesOneCell(const CornerAttributes& reference) {
 AttributeGrid::Cells AttributeGrid::CellsOf(const CornerAttributes& attributes) {
     const AttributeComponents components = ComponentsOf(attributes);
     Cells cells;
-    for (std::size_t component = 0; component < cells.size(); ++component) {
+    for (size_t component = 0; component < cells.size(); ++component) {
         cells[component] = CellOf(components[component]);
     }
     return cells;
@@ -98,7 +99,7 @@ AttributeGrid::Cells AttributeGrid::CellsOf(const CornerAttributes& attributes) 
 unsigned AttributeGrid::SearchRange(const CornerAttributes& reference, Cells& low, Cells& high) {
     const AttributeComponents components = ComponentsOf(reference);
     unsigned varying = 0;
-    for (std::size_t component = 0; component < components.size(); ++component) {
+    for (size_t component = 0; component < components.size(); ++component) {
         const float value = components[component];
         if (HasComputedCell(value)) {
             low[component] = ComputedCell(static_cast<double>(value) - kSearchRadius);
@@ -111,12 +112,12 @@ unsigned AttributeGrid::SearchRange(const CornerAttributes& reference, Cells& lo
     return varying;
 }
 
-std::size_t AttributeGrid::BucketOf(const Cells& cells) const {
-    std::uint64_t hash = 0;
-    for (const std::int64_t cell : cells) {
-        hash = hash * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(cell);
+size_t AttributeGrid::BucketOf(const Cells& cells) const {
+    uint64_t hash = 0;
+    for (const int64_t cell : cells) {
+        hash = hash * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(cell);
     }
-    return static_cast<std::size_t>(Mix(hash)) & bucket_mask_;
+    return static_cast<size_t>(Mix(hash)) & bucket_mask_;
 }
 
 }  // namespace velbrook

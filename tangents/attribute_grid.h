@@ -3,30 +3,30 @@
 #ifndef VELBROOK_TANGENTS_ATTRIBUTE_GRID_H
 #define VELBROOK_TANGENTS_ATTRIBUTE_GRID_H
 
-#include <array>
-#include <bit>
-#include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include <stddef.h>
+#include <stdint.h>
 
+#include "runtime/array.h"
+#include "runtime/bits.h"
+#include "runtime/fixed_array.h"
+#include "runtime/float_math.h"
 #include "tangents/corner_match.h"
 
 namespace velbrook {
 
 // The eight components of a corner in match-test order.
-using AttributeComponents = std::array<float, 8>;
+using AttributeComponents = FixedArray<float, 8>;
 static_assert(sizeof(CornerAttributes) == sizeof(AttributeComponents));
 
 inline AttributeComponents ComponentsOf(const CornerAttributes& attributes) {
-    return std::bit_cast<AttributeComponents>(attributes);
+    return BitCast<AttributeComponents>(attributes);
 }
 
 // A corner with a NaN or infinite component matches nothing, so it is never
 // worth indexing.
 inline bool IsFinite(const CornerAttributes& attributes) {
     for (const float component : ComponentsOf(attributes)) {
-        if (!std::isfinite(component)) {
+        if (!IsFinite(component)) {
             return false;
         }
     }
@@ -62,7 +62,7 @@ class AttributeGrid {
 public:
     // Indexes every entry of `attributes` without a NaN or infinite
     // component; the list is not kept.
-    explicit AttributeGrid(const std::vector<CornerAttributes>& attributes);
+    explicit AttributeGrid(const Array<CornerAttributes>& attributes);
 
     // Calls visit(i) for every indexed entry i (a position in the list) that
     // lies in a cell the reference can match into, ascending within each
@@ -77,19 +77,19 @@ public:
     static bool SearchesOneCell(const CornerAttributes& reference);
 
 private:
-    using Cells = std::array<std::int64_t, 8>;
+    using Cells = FixedArray<int64_t, 8>;
 
     static Cells CellsOf(const CornerAttributes& attributes);
     // The lowest and highest cell of each component a match can lie in, and
     // a mask of the components where the two differ.
     static unsigned SearchRange(const CornerAttributes& reference, Cells& low, Cells& high);
-    std::size_t BucketOf(const Cells& cells) const;
+    size_t BucketOf(const Cells& cells) const;
 
-    std::size_t bucket_mask_ = 0;
+    size_t bucket_mask_ = 0;
     // where each bucket's entries begin in entries_, plus the end
-    std::vector<std::uint32_t> bucket_starts_;
+    Array<uint32_t> bucket_starts_;
     // the numbers of the indexed entries, by bucket
-    std::vector<std::uint32_t> entries_;
+    Array<uint32_t> entries_;
 };
 
 template <typename Visit>
@@ -102,13 +102,13 @@ void AttributeGrid::ForEachCandidate(const CornerAttributes& reference, Visit&& 
     unsigned subset = varying;
     while (true) {
         Cells cells = low;
-        for (std::size_t component = 0; component < cells.size(); ++component) {
+        for (size_t component = 0; component < cells.size(); ++component) {
             if ((subset >> component) & 1u) {
                 cells[component] = high[component];
             }
         }
-        const std::size_t bucket = BucketOf(cells);
-        for (std::uint32_t at = bucket_starts_[bucket]; at < bucket_starts_[bucket + 1]; ++at) {
+        const size_t bucket = BucketOf(cells);
+        for (uint32_t at = bucket_starts_[bucket]; at < bucket_starts_[bucket + 1]; ++at) {
             visit(entries_[at]);
         }
         if (subset == 0) {

@@ -1,11 +1,10 @@
 #include "tangents/calculation_run.h"
 
-#include <cstdint>
-#include <exception>
-#include <stdexcept>
-#include <string>
-#include <string_view>
+#include <stdint.h>
 
+#include "runtime/failure.h"
+#include "runtime/wide_text.h"
+#include "runtime_abi/host_exception.h"
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/progress_scope.h"
@@ -17,29 +16,25 @@ namespace {
 
 namespace sdk = QuarvelC_SDK_105;
 
-constexpr std::u16string_view kTrianglePassText = u"Calculating triangle tangents for ";
-constexpr std::u16string_view kVertexPassText = u"Calculating vertex tangents for ";
-constexpr std::u16string_view kFinishedText = u"Finished calculating tangents for ";
+constexpr const char16_t* kTrianglePassText = u"Calculating triangle tangents for ";
+constexpr const char16_t* kVertexPassText = u"Calculating vertex tangents for ";
+constexpr const char16_t* kFinishedText = u"Finished calculating tangents for ";
 constexpr const char* kUnhandledException = "Unhandled exception";
 
 // Reads the mesh name afresh and builds the text even without a reporter, so
 // the host sees the same calls either way.  A null name counts as empty.
-void ReportStage(sdk::IMesh& mesh, sdk::IProgressReporter* progress, std::u16string_view prefix,
-                 std::uint8_t percent) {
-    const char16_t* name_record = mesh.GetName();
-    const std::u16string name = name_record != nullptr ? name_record : u"";
-    std::u16string text;
-    text.reserve(prefix.size() + name.size());
-    text.append(prefix).append(name);
+void ReportStage(sdk::IMesh& mesh, sdk::IProgressReporter* progress, const char16_t* prefix,
+                 uint8_t percent) {
+    const Array<char16_t> text = JoinWide(prefix, mesh.GetName());
     if (progress != nullptr) {
-        progress->Report(text.c_str(), percent);
+        progress->Report(text.data(), percent);
     }
 }
 
 void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     // outside the host's contract, but a crash would take the host down
     if (mesh_pointer == nullptr) {
-        throw std::invalid_argument("Calculate was given no mesh");
+        throw Failure("Calculate was given no mesh");
     }
     sdk::IMesh& mesh = *mesh_pointer;
 
@@ -55,7 +50,7 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     mesh.ClearBinormals();
 
     // one frame per face corner
-    const std::uint32_t face_count = mesh.GetNumFaces();
+    const uint32_t face_count = mesh.GetNumFaces();
     ReportStage(mesh, progress, kTrianglePassText, 0);
     FaceFrameStore store;
     BuildFaceFrames(mesh, face_count, store);
@@ -90,7 +85,9 @@ float RunCalculation(sdk::IMesh* mesh, sdk::IErrorReporter* errors,
     try {
         const ProgressScope scope(progress);
         RunPasses(mesh, progress);
-    } catch (const std::exception& failure) {
+    } catch (const Failure& failure) {
+        ReportFailure(errors, failure.what());
+    } catch (const HostException& failure) {
         ReportFailure(errors, failure.what());
     } catch (char* text) {
         ReportFailure(errors, text);

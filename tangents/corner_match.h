@@ -2,9 +2,10 @@
 #ifndef VELBROOK_TANGENTS_CORNER_MATCH_H
 #define VELBROOK_TANGENTS_CORNER_MATCH_H
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
+#include <stdint.h>
+
+#include "runtime/bits.h"
+#include "runtime/float_math.h"
 
 #include "sdk/plugin_sdk.h"
 
@@ -12,7 +13,7 @@ namespace velbrook {
 
 // The float nearest 1e-5.
 inline constexpr float WeldTolerance = 1e-5f;
-static_assert(std::bit_cast<std::uint32_t>(WeldTolerance) == 0x3727C5ACu);
+static_assert(BitCast<uint32_t>(WeldTolerance) == 0x3727C5ACu);
 
 struct CornerAttributes {
     QuarvelC_SDK_105::Vec3 position;
@@ -24,7 +25,7 @@ struct CornerAttributes {
 // difference never agrees, so a NaN or infinite component matches nothing,
 // not even itself.
 inline bool ComponentsAgree(float reference, float candidate) {
-    return std::fabs(reference - candidate) <= WeldTolerance;
+    return Fabs(reference - candidate) <= WeldTolerance;
 }
 
 // Position x, y, z, texture coordinate u, v, normal x, y, z, stopping at the

@@ -1,11 +1,11 @@
 #ifndef VELBROOK_TANGENTS_FACE_FRAME_STORE_H
 #define VELBROOK_TANGENTS_FACE_FRAME_STORE_H
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include <stddef.h>
+#include <stdint.h>
 
+#include "runtime/algorithms.h"
+#include "runtime/array.h"
 #include "sdk/plugin_sdk.h"
 
 namespace velbrook {
@@ -23,43 +23,43 @@ public:
     // more, the blocks never grow past four corners a face, so a mesh with a
     // few quads among its triangles does not end up with blocks of twice the
     // size it needs.
-    void Reserve(std::uint32_t face_count, std::size_t corner_count) {
-        face_starts_.reserve(std::size_t{face_count} + 1);
+    void Reserve(uint32_t face_count, size_t corner_count) {
+        face_starts_.reserve(size_t{face_count} + 1);
         frames_.reserve(corner_count);
-        corner_limit_ = std::size_t{face_count} * 4;
+        corner_limit_ = size_t{face_count} * 4;
     }
 
     // Appends face number FaceCount() with one frame per corner.
-    template <std::size_t CornerCount>
+    template <size_t CornerCount>
     void AddFace(const Vec3 (&tangents)[CornerCount], const Vec3 (&binormals)[CornerCount]) {
-        const std::size_t needed = frames_.size() + CornerCount;
+        const size_t needed = frames_.size() + CornerCount;
         if (needed > frames_.capacity()) {
-            const std::size_t grown = std::min(frames_.capacity() * 2, corner_limit_);
-            frames_.reserve(std::max(needed, grown));
+            const size_t grown = Min(frames_.capacity() * 2, corner_limit_);
+            frames_.reserve(Max(needed, grown));
         }
-        for (std::size_t corner = 0; corner < CornerCount; ++corner) {
+        for (size_t corner = 0; corner < CornerCount; ++corner) {
             frames_.push_back({tangents[corner], binormals[corner]});
         }
         face_starts_.push_back(frames_.size());
     }
 
-    std::uint32_t FaceCount() const {
-        return static_cast<std::uint32_t>(face_starts_.size() - 1);
+    uint32_t FaceCount() const {
+        return static_cast<uint32_t>(face_starts_.size() - 1);
     }
-    std::size_t CornerCount() const { return frames_.size(); }
-    std::uint32_t CornerCount(std::uint32_t face) const {
-        return static_cast<std::uint32_t>(face_starts_[face + std::size_t{1}] - face_starts_[face]);
+    size_t CornerCount() const { return frames_.size(); }
+    uint32_t CornerCount(uint32_t face) const {
+        return static_cast<uint32_t>(face_starts_[face + size_t{1}] - face_starts_[face]);
     }
-    const Vec3& Tangent(std::uint32_t face, std::uint32_t corner) const {
+    const Vec3& Tangent(uint32_t face, uint32_t corner) const {
         return frames_[face_starts_[face] + corner].tangent;
     }
-    const Vec3& Binormal(std::uint32_t face, std::uint32_t corner) const {
+    const Vec3& Binormal(uint32_t face, uint32_t corner) const {
         return frames_[face_starts_[face] + corner].binormal;
     }
 
     // By the corner's place among all corners, faces in order, then corners.
-    const Vec3& TangentAt(std::size_t corner_index) const { return frames_[corner_index].tangent; }
-    const Vec3& BinormalAt(std::size_t corner_index) const {
+    const Vec3& TangentAt(size_t corner_index) const { return frames_[corner_index].tangent; }
+    const Vec3& BinormalAt(size_t corner_index) const {
         return frames_[corner_index].binormal;
     }
 
@@ -69,9 +69,9 @@ private:
         Vec3 binormal;
     };
 
-    std::vector<Frame> frames_;
-    std::vector<std::size_t> face_starts_{0};
-    std::size_t corner_limit_ = 0;
+    Array<Frame> frames_;
+    Array<size_t> face_starts_ = Array<size_t>(1, 0);
+    size_t corner_limit_ = 0;
 };
 
 }  // namespace velbrook

@@ -11,8 +11,8 @@ namespace {
 // The frame of the triangle (0, second, third) of a face: three positions,
 // then three texture coordinates, each read in corner order.
 TriangleFrame FrameOfTriangle(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
-                              const sdk::FaceIndices& texcoords, std::uint32_t second,
-                              std::uint32_t third) {
+                              const sdk::FaceIndices& texcoords, uint32_t second,
+                              uint32_t third) {
     const Vec3 p[3] = {Position(mesh, IndexAt(positions, 0)),
                        Position(mesh, IndexAt(positions, second)),
                        Position(mesh, IndexAt(positions, third))};
@@ -39,9 +39,9 @@ void StoreQuad(const TriangleFrame& a, const TriangleFrame& b, FaceFrameStore& s
 
 }  // namespace
 
-void BuildFaceFrames(sdk::IMesh& mesh, std::uint32_t face_count, FaceFrameStore& store) {
-    store.Reserve(face_count, std::size_t{face_count} * 3);
-    for (std::uint32_t face = 0; face < face_count; ++face) {
+void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store) {
+    store.Reserve(face_count, size_t{face_count} * 3);
+    for (uint32_t face = 0; face < face_count; ++face) {
         const sdk::FaceIndices positions = FacePositionIndices(mesh, face);
         const sdk::FaceIndices texcoords = FaceTexCoordIndices(mesh, face);
         // the corner count comes from the position record alone

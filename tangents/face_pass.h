@@ -1,7 +1,7 @@
 #ifndef VELBROOK_TANGENTS_FACE_PASS_H
 #define VELBROOK_TANGENTS_FACE_PASS_H
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "sdk/plugin_sdk.h"
 #include "tangents/face_frame_store.h"
@@ -12,7 +12,7 @@ namespace velbrook {
 // A quad is split into the triangles (0, 1, 2) and (0, 2, 3); its corners 0
 // and 2 store the unnormalised sum of both triangles' frames.  Writes nothing
 // to the mesh.  The store must be empty.
-void BuildFaceFrames(QuarvelC_SDK_105::IMesh& mesh, std::uint32_t face_count,
+void BuildFaceFrames(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                      FaceFrameStore& store);
 
 }  // namespace velbrook

@@ -1,13 +1,12 @@
 #include "tangents/mesh_records.h"
 
-#include <stdexcept>
-#include <string>
+#include "runtime/failure.h"
 
 namespace velbrook {
 
-void ThrowNoRecord(const char* query, std::uint32_t argument) {
-    throw std::runtime_error(std::string("the mesh answered ") + query + "(" +
-                             std::to_string(argument) + ") with no record");
+void ThrowNoRecord(const char* query, uint32_t argument) {
+    throw Failure("the mesh answered ").Append(query).Append("(").Append(argument).Append(
+        ") with no record");
 }
 
 }  // namespace velbrook

@@ -3,7 +3,7 @@
 #ifndef VELBROOK_TANGENTS_MESH_RECORDS_H
 #define VELBROOK_TANGENTS_MESH_RECORDS_H
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "sdk/plugin_sdk.h"
 
@@ -13,12 +13,12 @@ namespace sdk = QuarvelC_SDK_105;
 
 // The failure for a query answered with no record, built out of line so
 // that the copy below, run for every record, stays small enough to inline.
-[[noreturn]] void ThrowNoRecord(const char* query, std::uint32_t argument);
+[[noreturn]] void ThrowNoRecord(const char* query, uint32_t argument);
 
 // The host promises a record for every query; a null answer would otherwise
 // be dereferenced, so it becomes a failure that names the query.
 template <typename Record>
-Record CopyRecord(const Record* record, const char* query, std::uint32_t argument) {
+Record CopyRecord(const Record* record, const char* query, uint32_t argument) {
     if (record == nullptr) [[unlikely]] {
         ThrowNoRecord(query, argument);
     }
@@ -27,36 +27,36 @@ Record CopyRecord(const Record* record, const char* query, std::uint32_t argumen
 
 inline bool IsQuad(const sdk::FaceIndices& face) { return (face.entries[0] & 1u) != 0; }
 
-inline std::uint32_t CornerCountOf(const sdk::FaceIndices& face) {
+inline uint32_t CornerCountOf(const sdk::FaceIndices& face) {
     return 3u + (face.entries[0] & 1u);
 }
 
 // Entries carry the index shifted left by one; bit 0 of entry 0 is the quad flag.
-inline std::uint32_t IndexAt(const sdk::FaceIndices& face, std::uint32_t corner) {
+inline uint32_t IndexAt(const sdk::FaceIndices& face, uint32_t corner) {
     return face.entries[corner] >> 1;
 }
 
-inline sdk::FaceIndices FacePositionIndices(sdk::IMesh& mesh, std::uint32_t face) {
+inline sdk::FaceIndices FacePositionIndices(sdk::IMesh& mesh, uint32_t face) {
     return CopyRecord(mesh.GetFacePositionIndices(face), "GetFacePositionIndices", face);
 }
 
-inline sdk::FaceIndices FaceTexCoordIndices(sdk::IMesh& mesh, std::uint32_t face) {
+inline sdk::FaceIndices FaceTexCoordIndices(sdk::IMesh& mesh, uint32_t face) {
     return CopyRecord(mesh.GetFaceTexCoordIndices(face), "GetFaceTexCoordIndices", face);
 }
 
-inline sdk::FaceIndices FaceNormalIndices(sdk::IMesh& mesh, std::uint32_t face) {
+inline sdk::FaceIndices FaceNormalIndices(sdk::IMesh& mesh, uint32_t face) {
     return CopyRecord(mesh.GetFaceNormalIndices(face), "GetFaceNormalIndices", face);
 }
 
-inline sdk::Vec3 Position(sdk::IMesh& mesh, std::uint32_t index) {
+inline sdk::Vec3 Position(sdk::IMesh& mesh, uint32_t index) {
     return CopyRecord(mesh.GetPosition(index), "GetPosition", index);
 }
 
-inline sdk::TexCoord TexCoordAt(sdk::IMesh& mesh, std::uint32_t index) {
+inline sdk::TexCoord TexCoordAt(sdk::IMesh& mesh, uint32_t index) {
     return CopyRecord(mesh.GetTexCoord(index), "GetTexCoord", index);
 }
 
-inline sdk::Vec3 Normal(sdk::IMesh& mesh, std::uint32_t index) {
+inline sdk::Vec3 Normal(sdk::IMesh& mesh, uint32_t index) {
     return CopyRecord(mesh.GetNormal(index), "GetNormal", index);
 }
 

@@ -1,8 +1,6 @@
 #ifndef VELBROOK_TANGENTS_PROGRESS_SCOPE_H
 #define VELBROOK_TANGENTS_PROGRESS_SCOPE_H
 
-#include <string>
-
 #include "sdk/plugin_sdk.h"
 
 namespace velbrook {
@@ -22,14 +20,13 @@ public:
             return;
         }
         try {
-            reporter_->Report(text_.c_str(), 0);
+            reporter_->Report(u"", 0);
         } catch (...) {
         }
     }
 
 private:
     QuarvelC_SDK_105::IProgressReporter* reporter_;
-    const std::u16string text_;
 };
 
 }  // namespace velbrook

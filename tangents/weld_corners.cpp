@@ -16,13 +16,13 @@ struct FrameSums {
 
 // Adds the frames of all matching corners in scan order: faces ascending,
 // corners ascending, each candidate read from the mesh again.
-FrameSums SumMatchingFrames(sdk::IMesh& mesh, std::uint32_t face_count,
+FrameSums SumMatchingFrames(sdk::IMesh& mesh, uint32_t face_count,
                             const FaceFrameStore& store, const CornerAttributes& reference) {
     FrameSums sums;
-    for (std::uint32_t face = 0; face < face_count; ++face) {
+    for (uint32_t face = 0; face < face_count; ++face) {
         const FaceRecords records = ReadFaceRecords(mesh, face, store);
-        const std::uint32_t corners = CornerCountOf(records.positions);
-        for (std::uint32_t corner = 0; corner < corners; ++corner) {
+        const uint32_t corners = CornerCountOf(records.positions);
+        for (uint32_t corner = 0; corner < corners; ++corner) {
             if (CornersMatch(reference, ReadCorner(mesh, records, corner))) {
                 Accumulate(sums.tangent, store.Tangent(face, corner));
                 Accumulate(sums.binormal, store.Binormal(face, corner));
@@ -34,14 +34,14 @@ FrameSums SumMatchingFrames(sdk::IMesh& mesh, std::uint32_t face_count,
 
 }  // namespace
 
-void WeldCorners(sdk::IMesh& mesh, std::uint32_t face_count, const FaceFrameStore& store) {
-    std::uint32_t running_index = 0;
-    for (std::uint32_t face = 0; face < face_count; ++face) {
+void WeldCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store) {
+    uint32_t running_index = 0;
+    for (uint32_t face = 0; face < face_count; ++face) {
         const FaceRecords records = ReadFaceRecords(mesh, face, store);
-        const std::uint32_t corners = CornerCountOf(records.positions);
+        const uint32_t corners = CornerCountOf(records.positions);
         // entry 0 keeps the quad flag; a triangle's entry 3 stays 0
         sdk::FaceIndices output{{corners == 4 ? 1u : 0u, 0u, 0u, 0u}};
-        for (std::uint32_t corner = 0; corner < corners; ++corner) {
+        for (uint32_t corner = 0; corner < corners; ++corner) {
             const CornerAttributes reference = ReadCorner(mesh, records, corner);
             FrameSums sums = SumMatchingFrames(mesh, face_count, store, reference);
             Normalize(sums.tangent);

@@ -1,7 +1,7 @@
 #ifndef VELBROOK_TANGENTS_WELD_CORNERS_H
 #define VELBROOK_TANGENTS_WELD_CORNERS_H
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "sdk/plugin_sdk.h"
 #include "tangents/face_frame_store.h"
@@ -19,7 +19,7 @@ namespace velbrook {
 // reference corner: quadratic in the corner count, and the reference for any
 // faster pass.  A face whose corner count no longer matches the store stops
 // the pass with an error naming the face.
-void WeldCorners(QuarvelC_SDK_105::IMesh& mesh, std::uint32_t face_count,
+void WeldCorners(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                  const FaceFrameStore& store);
 
 }  // namespace velbrook

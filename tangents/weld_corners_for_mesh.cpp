@@ -5,7 +5,7 @@
 
 namespace velbrook {
 
-void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, std::uint32_t face_count,
+void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store) {
     if (store.CornerCount() <= kAllPairsCornerLimit) {
         WeldCorners(mesh, face_count, store);

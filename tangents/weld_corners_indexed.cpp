@@ -1,14 +1,13 @@
 #include "tangents/weld_corners_indexed.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <limits>
-#include <stdexcept>
-#include <string>
-#include <vector>
+#include <stdint.h>
 
 #include "math/normalize.h"
+#include "runtime/algorithms.h"
+#include "runtime/array.h"
+#include "runtime/bits.h"
+#include "runtime/failure.h"
+#include "runtime/fixed_array.h"
 #include "math/vec3_ops.h"
 #include "tangents/attribute_grid.h"
 #include "tangents/corner_match.h"
@@ -18,10 +17,10 @@ namespace velbrook {
 
 namespace {
 
-using AttributeBits = std::array<std::uint64_t, 4>;
+using AttributeBits = FixedArray<uint64_t, 4>;
 
 AttributeBits BitsOf(const CornerAttributes& attributes) {
-    return std::bit_cast<AttributeBits>(attributes);
+    return BitCast<AttributeBits>(attributes);
 }
 
 // The corners of the mesh, each as a number into a list of the distinct
@@ -30,14 +29,14 @@ AttributeBits BitsOf(const CornerAttributes& attributes) {
 // numbers near each other, so the tables indexed by these numbers are read
 // almost in order.
 struct DistinctCorners {
-    std::vector<CornerAttributes> attributes;
-    std::vector<std::uint32_t> of_corner;
+    Array<CornerAttributes> attributes;
+    Array<uint32_t> of_corner;
 };
 
 struct CornerIndices {
-    std::uint32_t position;
-    std::uint32_t texcoord;
-    std::uint32_t normal;
+    uint32_t position;
+    uint32_t texcoord;
+    uint32_t normal;
 
     bool operator==(const CornerIndices&) const = default;
 };
@@ -49,8 +48,8 @@ struct CornerIndices {
 // each look into it a cache miss.
 class DistinctNumbering {
 public:
-    DistinctNumbering(std::size_t corner_count, DistinctCorners& distinct)
-        : slots_(std::bit_ceil(corner_count / 8 + 1), kEmpty),
+    DistinctNumbering(size_t corner_count, DistinctCorners& distinct)
+        : slots_(BitCeil(corner_count / 8 + 1), kEmpty),
           mask_(slots_.size() - 1),
           distinct_(distinct) {
         distinct_.attributes.reserve(corner_count);
@@ -73,24 +72,24 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    static constexpr uint32_t kEmpty = UINT32_MAX;
 
     struct RecentCorner {
         // no face record holds an index this large, so it starts out empty
         CornerIndices indices{kEmpty, kEmpty, kEmpty};
-        std::uint32_t number = 0;
+        uint32_t number = 0;
     };
 
-    std::uint32_t Number(const CornerAttributes& corner, const AttributeBits& bits) {
-        std::size_t slot = HashOf(bits) & mask_;
+    uint32_t Number(const CornerAttributes& corner, const AttributeBits& bits) {
+        size_t slot = HashOf(bits) & mask_;
         while (slots_[slot] != kEmpty) {
-            const std::uint32_t known = slots_[slot];
+            const uint32_t known = slots_[slot];
             if (BitsOf(distinct_.attributes[known]) == bits) {
                 return known;
             }
             slot = (slot + 1) & mask_;
         }
-        const auto number = static_cast<std::uint32_t>(distinct_.attributes.size());
+        const auto number = static_cast<uint32_t>(distinct_.attributes.size());
         slots_[slot] = number;
         distinct_.attributes.push_back(corner);
         // at most two thirds full, so a search stays short
@@ -103,8 +102,8 @@ private:
     void Grow() {
         slots_.assign(slots_.size() * 2, kEmpty);
         mask_ = slots_.size() - 1;
-        for (std::uint32_t known = 0; known < distinct_.attributes.size(); ++known) {
-            std::size_t slot = HashOf(BitsOf(distinct_.attributes[known])) & mask_;
+        for (uint32_t known = 0; known < distinct_.attributes.size(); ++known) {
+            size_t slot = HashOf(BitsOf(distinct_.attributes[known])) & mask_;
             while (slots_[slot] != kEmpty) {
                 slot = (slot + 1) & mask_;
             }
@@ -112,26 +111,26 @@ private:
         }
     }
 
-    static std::size_t HashOf(const AttributeBits& bits) {
-        std::uint64_t hash = bits[0];
-        for (std::size_t word = 1; word < bits.size(); ++word) {
+    static size_t HashOf(const AttributeBits& bits) {
+        uint64_t hash = bits[0];
+        for (size_t word = 1; word < bits.size(); ++word) {
             hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull + bits[word];
         }
         hash ^= hash >> 32;
         hash *= 0x94D049BB133111EBull;
         hash ^= hash >> 29;
-        return static_cast<std::size_t>(hash);
+        return static_cast<size_t>(hash);
     }
 
-    std::vector<std::uint32_t> slots_;
-    std::size_t mask_;
+    Array<uint32_t> slots_;
+    size_t mask_;
     DistinctCorners& distinct_;
-    std::array<RecentCorner, 1024> recent_{};
+    FixedArray<RecentCorner, 1024> recent_{};
 };
 
-std::size_t StoredCornerCount(std::uint32_t face_count, const FaceFrameStore& store) {
-    std::size_t corners = 0;
-    for (std::uint32_t face = 0; face < face_count; ++face) {
+size_t StoredCornerCount(uint32_t face_count, const FaceFrameStore& store) {
+    size_t corners = 0;
+    for (uint32_t face = 0; face < face_count; ++face) {
         corners += store.CornerCount(face);
     }
     return corners;
@@ -139,15 +138,15 @@ std::size_t StoredCornerCount(std::uint32_t face_count, const FaceFrameStore& st
 
 // Every face's records, then its corners' position, texture coordinate and
 // normal, each read once, faces and corners in order.
-DistinctCorners ReadCorners(sdk::IMesh& mesh, std::uint32_t face_count,
-                            const FaceFrameStore& store, std::size_t corner_count) {
+DistinctCorners ReadCorners(sdk::IMesh& mesh, uint32_t face_count,
+                            const FaceFrameStore& store, size_t corner_count) {
     DistinctCorners distinct;
     {
         DistinctNumbering numbering(corner_count, distinct);
-        for (std::uint32_t face = 0; face < face_count; ++face) {
+        for (uint32_t face = 0; face < face_count; ++face) {
             const FaceRecords records = ReadFaceRecords(mesh, face, store);
-            const std::uint32_t corners = CornerCountOf(records.positions);
-            for (std::uint32_t corner = 0; corner < corners; ++corner) {
+            const uint32_t corners = CornerCountOf(records.positions);
+            for (uint32_t corner = 0; corner < corners; ++corner) {
                 const CornerIndices indices{IndexAt(records.positions, corner),
                                             IndexAt(records.texcoords, corner),
                                             IndexAt(records.normals, corner)};
@@ -169,30 +168,30 @@ DistinctCorners ReadCorners(sdk::IMesh& mesh, std::uint32_t face_count,
 // The corners of each distinct combination, ascending: the corners of
 // combination d are entries[starts[d]] .. entries[starts[d + 1] - 1].
 struct CornerLists {
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint32_t> entries;
+    Array<uint32_t> starts;
+    Array<uint32_t> entries;
 
-    std::uint32_t CountOf(std::uint32_t distinct) const {
-        return starts[distinct + std::size_t{1}] - starts[distinct];
+    uint32_t CountOf(uint32_t distinct) const {
+        return starts[distinct + size_t{1}] - starts[distinct];
     }
 };
 
 CornerLists ListCorners(const DistinctCorners& distinct) {
-    const std::size_t count = distinct.attributes.size();
+    const size_t count = distinct.attributes.size();
     CornerLists lists;
     lists.starts.assign(count + 1, 0);
-    for (const std::uint32_t of : distinct.of_corner) {
-        ++lists.starts[of + std::size_t{1}];
+    for (const uint32_t of : distinct.of_corner) {
+        ++lists.starts[of + size_t{1}];
     }
-    for (std::size_t d = 0; d < count; ++d) {
+    for (size_t d = 0; d < count; ++d) {
         lists.starts[d + 1] += lists.starts[d];
     }
     lists.entries.resize(distinct.of_corner.size());
-    for (std::size_t corner = 0; corner < distinct.of_corner.size(); ++corner) {
+    for (size_t corner = 0; corner < distinct.of_corner.size(); ++corner) {
         lists.entries[lists.starts[distinct.of_corner[corner]]++] =
-            static_cast<std::uint32_t>(corner);
+            static_cast<uint32_t>(corner);
     }
-    for (std::size_t d = count; d > 0; --d) {
+    for (size_t d = count; d > 0; --d) {
         lists.starts[d] = lists.starts[d - 1];
     }
     lists.starts[0] = 0;
@@ -212,7 +211,7 @@ public:
                 const AttributeGrid& grid, const FaceFrameStore& store)
         : distinct_(distinct), lists_(lists), grid_(grid), store_(store) {}
 
-    WeldedFrame Weld(std::uint32_t reference_number) {
+    WeldedFrame Weld(uint32_t reference_number) {
         WeldedFrame frame;
         const CornerAttributes& reference = distinct_.attributes[reference_number];
         // a NaN or infinite component matches nothing, so the sums stay zero
@@ -220,14 +219,14 @@ public:
             return frame;
         }
         matches_.clear();
-        grid_.ForEachCandidate(reference, [&](std::uint32_t candidate) {
+        grid_.ForEachCandidate(reference, [&](uint32_t candidate) {
             if (CornersMatch(reference, distinct_.attributes[candidate])) {
                 matches_.push_back(candidate);
             }
         });
         if (matches_.size() > 1 && !AttributeGrid::SearchesOneCell(reference)) {
-            std::sort(matches_.begin(), matches_.end());
-            matches_.erase(std::unique(matches_.begin(), matches_.end()), matches_.end());
+            Sort(matches_.begin(), matches_.end());
+            matches_.erase(Unique(matches_.begin(), matches_.end()), matches_.end());
         }
         if (matches_.size() == 1) {
             // only its own corners, already ascending
@@ -237,18 +236,18 @@ public:
             // numbered by first appearance, lone corners ascend with their
             // numbers: no list of corners to gather and sort, which for a
             // crowd of distinct corners would hold them all
-            for (const std::uint32_t match : matches_) {
+            for (const uint32_t match : matches_) {
                 AddCorners(lists_.starts[match], lists_.starts[match] + 1, lists_.entries.data(),
                            frame);
             }
         } else {
             corners_.clear();
-            for (const std::uint32_t match : matches_) {
+            for (const uint32_t match : matches_) {
                 corners_.insert(corners_.end(), lists_.entries.begin() + lists_.starts[match],
-                                lists_.entries.begin() + lists_.starts[match + std::size_t{1}]);
+                                lists_.entries.begin() + lists_.starts[match + size_t{1}]);
             }
-            std::sort(corners_.begin(), corners_.end());
-            AddCorners(0, static_cast<std::uint32_t>(corners_.size()), corners_.data(), frame);
+            Sort(corners_.begin(), corners_.end());
+            AddCorners(0, static_cast<uint32_t>(corners_.size()), corners_.data(), frame);
         }
         Normalize(frame.tangent);
         Normalize(frame.binormal);
@@ -256,14 +255,14 @@ public:
     }
 
 private:
-    bool EachHasOneCorner(const std::vector<std::uint32_t>& matches) const {
-        return std::all_of(matches.begin(), matches.end(),
-                           [&](std::uint32_t match) { return lists_.CountOf(match) == 1; });
+    bool EachHasOneCorner(const Array<uint32_t>& matches) const {
+        return AllOf(matches.begin(), matches.end(),
+                           [&](uint32_t match) { return lists_.CountOf(match) == 1; });
     }
 
-    void AddCorners(std::uint32_t begin, std::uint32_t end, const std::uint32_t* corners,
+    void AddCorners(uint32_t begin, uint32_t end, const uint32_t* corners,
                     WeldedFrame& frame) const {
-        for (std::uint32_t at = begin; at < end; ++at) {
+        for (uint32_t at = begin; at < end; ++at) {
             Accumulate(frame.tangent, store_.TangentAt(corners[at]));
             Accumulate(frame.binormal, store_.BinormalAt(corners[at]));
         }
@@ -273,8 +272,8 @@ private:
     const CornerLists& lists_;
     const AttributeGrid& grid_;
     const FaceFrameStore& store_;
-    std::vector<std::uint32_t> matches_;
-    std::vector<std::uint32_t> corners_;
+    Array<uint32_t> matches_;
+    Array<uint32_t> corners_;
 };
 
 // The welded frame of each corner in scan order; a combination shared by
@@ -287,10 +286,10 @@ public:
     CornerFrames(const DistinctCorners& distinct, const CornerLists& lists,
                  const AttributeGrid& grid, const FaceFrameStore& store)
         : distinct_(distinct), welder_(distinct, lists, grid, store) {
-        const auto count = static_cast<std::uint32_t>(distinct.attributes.size());
+        const auto count = static_cast<uint32_t>(distinct.attributes.size());
         kept_at_.resize(count);
-        std::size_t shared = 0;
-        for (std::uint32_t d = 0; d < count; ++d) {
+        size_t shared = 0;
+        for (uint32_t d = 0; d < count; ++d) {
             const bool alone = lists.CountOf(d) == 1;
             kept_at_[d] = alone ? kAlone : kNotYetWelded;
             shared += alone ? 0 : 1;
@@ -298,48 +297,48 @@ public:
         kept_.reserve(shared);
     }
 
-    WeldedFrame Of(std::uint32_t corner) {
-        const std::uint32_t d = distinct_.of_corner[corner];
-        std::uint32_t& kept_at = kept_at_[d];
+    WeldedFrame Of(uint32_t corner) {
+        const uint32_t d = distinct_.of_corner[corner];
+        uint32_t& kept_at = kept_at_[d];
         if (kept_at == kAlone) {
             return welder_.Weld(d);
         }
         // corners come in scan order, so this is the combination's first
         if (kept_at == kNotYetWelded) {
-            kept_at = static_cast<std::uint32_t>(kept_.size());
+            kept_at = static_cast<uint32_t>(kept_.size());
             kept_.push_back(welder_.Weld(d));
         }
         return kept_[kept_at];
     }
 
 private:
-    static constexpr std::uint32_t kAlone = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::uint32_t kNotYetWelded = kAlone - 1;
+    static constexpr uint32_t kAlone = UINT32_MAX;
+    static constexpr uint32_t kNotYetWelded = kAlone - 1;
 
     const DistinctCorners& distinct_;
     FrameWelder welder_;
-    std::vector<WeldedFrame> kept_;
-    std::vector<std::uint32_t> kept_at_;
+    Array<WeldedFrame> kept_;
+    Array<uint32_t> kept_at_;
 };
 
 }  // namespace
 
-void WeldCornersIndexed(sdk::IMesh& mesh, std::uint32_t face_count, const FaceFrameStore& store) {
-    const std::size_t corner_count = StoredCornerCount(face_count, store);
-    if (corner_count > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("too many face corners to weld");
+void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store) {
+    const size_t corner_count = StoredCornerCount(face_count, store);
+    if (corner_count > UINT32_MAX) {
+        throw Failure("too many face corners to weld");
     }
     const DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
     const AttributeGrid grid(distinct.attributes);
     const CornerLists lists = ListCorners(distinct);
     CornerFrames frames(distinct, lists, grid, store);
 
-    std::uint32_t running_index = 0;
-    for (std::uint32_t face = 0; face < face_count; ++face) {
-        const std::uint32_t corners = store.CornerCount(face);
+    uint32_t running_index = 0;
+    for (uint32_t face = 0; face < face_count; ++face) {
+        const uint32_t corners = store.CornerCount(face);
         // entry 0 keeps the quad flag; a triangle's entry 3 stays 0
         sdk::FaceIndices output{{corners == 4 ? 1u : 0u, 0u, 0u, 0u}};
-        for (std::uint32_t corner = 0; corner < corners; ++corner) {
+        for (uint32_t corner = 0; corner < corners; ++corner) {
             const WeldedFrame frame = frames.Of(running_index);
             mesh.AddTangent(&frame.tangent);
             mesh.AddBinormal(&frame.binormal);

@@ -1,7 +1,7 @@
 #ifndef VELBROOK_TANGENTS_WELD_CORNERS_INDEXED_H
 #define VELBROOK_TANGENTS_WELD_CORNERS_INDEXED_H
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "sdk/plugin_sdk.h"
 #include "tangents/face_frame_store.h"
@@ -23,7 +23,7 @@ namespace velbrook {
 // query that throws stops it before anything is appended as well, since all
 // reading comes first, where WeldCorners may already have appended some
 // entries when the same query fails.
-void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, std::uint32_t face_count,
+void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store);
 
 }  // namespace velbrook

@@ -1,14 +1,17 @@
 #include "tangents/weld_face_records.h"
 
-#include <stdexcept>
-#include <string>
+#include "runtime/failure.h"
 
 namespace velbrook {
 
-void ThrowCornerCountChanged(std::uint32_t face, std::uint32_t now, std::uint32_t stored) {
-    throw std::runtime_error("face " + std::to_string(face) + " has " + std::to_string(now) +
-                             " corners now but had " + std::to_string(stored) +
-                             " when its frames were computed");
+void ThrowCornerCountChanged(uint32_t face, uint32_t now, uint32_t stored) {
+    throw Failure("face ")
+        .Append(face)
+        .Append(" has ")
+        .Append(now)
+        .Append(" corners now but had ")
+        .Append(stored)
+        .Append(" when its frames were computed");
 }
 
 }  // namespace velbrook

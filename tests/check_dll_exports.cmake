@@ -1,7 +1,10 @@
 # Fails unless the DLL's export table names exactly the two entry points, and
-# unless it imports only from DLLs that every Windows machine has (the MinGW
-# runtime is linked in, so a user installs the one file).
-# Usage: cmake -DOBJDUMP=... -DMODULE=... -P check_dll_exports.cmake
+# unless it imports only from DLLs that every Windows machine has, so a user
+# installs the one file (the MinGW runtime is linked into velbrook-mingw.dll;
+# the MSVC-ABI velbrook.dll has no runtime but KERNEL32.dll and msvcrt.dll).
+# IMPORTS, if given, is the regular expression the lower-case names of the
+# imported DLLs must match instead of the default list of system DLLs.
+# Usage: cmake -DOBJDUMP=... -DMODULE=... [-DIMPORTS=...] -P check_dll_exports.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE}
                 OUTPUT_VARIABLE headers RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -27,9 +30,12 @@ message(STATUS "exports: ${names}")
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 string(REPLACE "DLL Name: " "" imports "${imports}")
+if(NOT IMPORTS)
+    set(IMPORTS "^(kernel32|msvcrt|user32|advapi32|ntdll|api-ms-win-[a-z0-9-]+)\\.dll$")
+endif()
 foreach(dll IN LISTS imports)
     string(TOLOWER "${dll}" dll_lower)
-    if(NOT dll_lower MATCHES "^(kernel32|msvcrt|user32|advapi32|ntdll|api-ms-win-[a-z0-9-]+)\\.dll$")
+    if(NOT dll_lower MATCHES "${IMPORTS}")
         message(FATAL_ERROR "the DLL imports ${dll}, which a user's machine may not have")
     endif()
 endforeach()

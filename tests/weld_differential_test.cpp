@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/memory_mesh.h"
+#include "runtime/failure.h"
 #include "tangents/corner_match.h"
 #include "tangents/face_frame_store.h"
 #include "tangents/weld_corners.h"
@@ -288,7 +289,7 @@ TEST(WeldIndexed, FaceWhoseCornerCountChangedStopsBeforeAnyAppend) {
                 velbrook::WeldCorners(host_mesh, 200, mesh.store);
             }
             ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
+        } catch (const velbrook::Failure& error) {
             EXPECT_EQ(error.what(), expected);
         }
         EXPECT_TRUE(host_mesh.output().tangents.empty());

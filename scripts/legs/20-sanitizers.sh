@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The module, the reference host and the whole test suite built with
 # AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer, every
-# finding fatal; then every test.  The float flags stay as in the main build,
+# finding fatal, and with indices checked (_GLIBCXX_ASSERTIONS for the
+# standard containers, VELBROOK_CHECKED_ARRAYS for the module's own); then
+# every test.  The float flags stay as in the main build,
 # so the bit-exact tests hold here too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -10,7 +12,7 @@ jobs=$(nproc)
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBROOK_WERROR=ON \
-    -DCMAKE_CXX_FLAGS="$sanitize -D_GLIBCXX_ASSERTIONS" \
+    -DCMAKE_CXX_FLAGS="$sanitize -D_GLIBCXX_ASSERTIONS -DVELBROOK_CHECKED_ARRAYS" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
     -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
     -DCMAKE_MODULE_LINKER_FLAGS="$sanitize"

@@ -55,23 +55,14 @@ summary=$("$root/bin/tangent-host" examples/cube.obj 2>&1) || fail "the unpacked
 grep -qx "corners: 24" <<<"$summary" || fail "the unpacked tangent-host did not run on examples/cube.obj: $summary"
 echo "packages: $linux: tangent-host --info loads the unpacked module, version $reported"
 
-# Windows.  The MinGW-w64 DLL is the one that build installed; any other DLL
-# in bin/ must be velbrook.dll, the one for hosts built with MSVC.
+# Windows: velbrook.dll for hosts built with MSVC, velbrook-mingw.dll for
+# hosts built with MinGW-w64.
 mkdir "$work/windows"
 unzip -q "dist/$windows.zip" -d "$work/windows"
 root=$work/windows/$windows
-mingw_dll=$(sed -n 's|^.*/bin/\([^/]*\.dll\)$|\1|p' build-windows/install_manifest.txt)
-[[ -n "$mingw_dll" ]] || fail "build-windows installed no DLL"
+mingw_dll=velbrook-mingw.dll
 msvc_abi_host=build-msvc-abi/bin/msvc_abi_host_test.exe
-if [[ "$mingw_dll" == velbrook.dll ]]; then
-    [[ ! -f "$msvc_abi_host" ]] ||
-        fail "the MSVC-ABI build exists, but the archive's velbrook.dll is the MinGW-w64 one (scripts/package.sh: msvc_abi_preset)"
-    dlls=(velbrook.dll)
-else
-    [[ -f "$root/bin/velbrook.dll" ]] ||
-        fail "the archive has no velbrook.dll, the DLL for hosts built with MSVC (scripts/package.sh: msvc_abi_preset)"
-    dlls=("$mingw_dll" velbrook.dll)
-fi
+dlls=("$mingw_dll" velbrook.dll)
 expect_files "$root" "${dlls[@]}"
 for dll in "${dlls[@]}"; do
     cmake -DREADOBJ="$(command -v llvm-readobj)" -DMODULE="$root/bin/$dll" \
@@ -90,10 +81,6 @@ if ! VELBROOK_MODULE="$root/bin/$mingw_dll" cmake/wine-run.sh build-windows/bin/
 fi
 echo "packages: $windows: $mingw_dll $(grep -h '^\[  PASSED  \]' "$work/mingw.log")"
 
-if [[ ! -f "$msvc_abi_host" ]]; then
-    echo "packages: $windows: MSVC-ABI test host skipped: $msvc_abi_host does not exist (no windows-msvc-abi build in this tree)"
-    exit 0
-fi
 if ! VELBROOK_MODULE="$root/bin/velbrook.dll" cmake/wine-run.sh "$msvc_abi_host" >"$work/msvc.log" 2>&1; then
     cat "$work/msvc.log" >&2
     fail "the unpacked velbrook.dll failed the MSVC-ABI test host under wine"

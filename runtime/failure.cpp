@@ -1,0 +1,25 @@
+#include "runtime/failure.h"
+
+namespace velbrook {
+
+Failure& Failure::Append(const char* text) noexcept {
+    for (; *text != '\0' && length_ + 1 < kCapacity; ++text) {
+        text_[length_++] = *text;
+    }
+    text_[length_] = '\0';
+    return *this;
+}
+
+Failure& Failure::Append(uint32_t number) noexcept {
+    // ten digits hold every 32-bit number; written backwards, then appended
+    char digits[11];
+    size_t at = sizeof(digits) - 1;
+    digits[at] = '\0';
+    do {
+        digits[--at] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    return Append(digits + at);
+}
+
+}  // namespace velbrook

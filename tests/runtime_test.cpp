@@ -1,0 +1,140 @@
+// The module's own runtime against the standard library it stands in for:
+// Array must grow exactly as std::vector (the memory figures depend on it)
+// and keep its elements, Sort and Unique must give std::sort's and
+// std::unique's results, and a failure's numbers must read as
+// std::to_string writes them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/algorithms.h"
+#include "runtime/array.h"
+#include "runtime/bits.h"
+#include "runtime/failure.h"
+#include "runtime/wide_text.h"
+
+namespace {
+
+using velbrook::Array;
+
+// Runs the same operations on an Array and a std::vector and compares size,
+// capacity and contents after each.
+class GrowthComparison {
+public:
+    template <typename Operation>
+    void Apply(const char* name, Operation&& operation) {
+        operation(array_);
+        operation(vector_);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(array_.size(), vector_.size());
+        EXPECT_EQ(array_.capacity(), vector_.capacity());
+        EXPECT_TRUE(std::equal(array_.begin(), array_.end(), vector_.begin()));
+    }
+
+private:
+    Array<std::uint32_t> array_;
+    std::vector<std::uint32_t> vector_;
+};
+
+TEST(RuntimeArray, GrowsAndKeepsElementsAsStdVector) {
+    GrowthComparison both;
+    for (std::uint32_t value = 0; value < 70; ++value) {
+        both.Apply("push_back", [value](auto& a) { a.push_back(value * 3); });
+    }
+    both.Apply("push_back of an own element", [](auto& a) {
+        a.resize(a.capacity());
+        a.push_back(a[5]);
+    });
+    both.Apply("reserve less", [](auto& a) { a.reserve(10); });
+    both.Apply("reserve more", [](auto& a) { a.reserve(1000); });
+    both.Apply("resize beyond twice", [](auto& a) { a.resize(2500); });
+    both.Apply("resize down", [](auto& a) { a.resize(40); });
+    both.Apply("shrink_to_fit", [](auto& a) { a.shrink_to_fit(); });
+    const std::uint32_t tail[] = {7, 8, 9, 10, 11};
+    both.Apply("insert at end", [&tail](auto& a) { a.insert(a.end(), tail, tail + 5); });
+    both.Apply("insert in the middle", [&tail](auto& a) { a.insert(a.begin() + 3, tail, tail + 2); });
+    both.Apply("erase", [](auto& a) { a.erase(a.begin() + 1, a.begin() + 4); });
+    both.Apply("assign more", [](auto& a) { a.assign(5000, 4u); });
+    both.Apply("assign less", [](auto& a) { a.assign(3, 2u); });
+    both.Apply("clear", [](auto& a) { a.clear(); });
+    both.Apply("shrink_to_fit empty", [](auto& a) { a.shrink_to_fit(); });
+    both.Apply("push_back after", [](auto& a) { a.push_back(1); });
+}
+
+TEST(RuntimeArray, CopiesAndMovesOwnTheirElements) {
+    Array<int> original(4, 7);
+    Array<int> copy(original);
+    copy[0] = 1;
+    EXPECT_EQ(original[0], 7);
+    Array<int> moved(static_cast<Array<int>&&>(copy));
+    EXPECT_EQ(moved.size(), 4u);
+    EXPECT_EQ(moved[0], 1);
+    EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
+    original = moved;
+    EXPECT_EQ(original[0], 1);
+    EXPECT_EQ(Array<int>(3).back(), 0);
+}
+
+TEST(RuntimeAlgorithms, SortAndUniqueAgreeWithTheStandardOnes) {
+    std::mt19937 random(5);
+    // random with many repeats, ascending, descending, all equal
+    const auto value_at = [&random](int pattern, std::size_t at, std::size_t count) {
+        switch (pattern) {
+            case 0:
+                return static_cast<std::uint32_t>(random() % 64);
+            case 1:
+                return static_cast<std::uint32_t>(at);
+            case 2:
+                return static_cast<std::uint32_t>(count - at);
+            default:
+                return 9u;
+        }
+    };
+    for (int pattern = 0; pattern < 4; ++pattern) {
+        for (const std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 100u, 5000u, 100000u}) {
+            std::vector<std::uint32_t> expected(count);
+            for (std::size_t at = 0; at < count; ++at) {
+                expected[at] = value_at(pattern, at, count);
+            }
+            std::vector<std::uint32_t> actual = expected;
+            std::sort(expected.begin(), expected.end());
+            velbrook::Sort(actual.data(), actual.data() + actual.size());
+            EXPECT_EQ(actual, expected) << pattern << " " << count;
+            expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+            actual.resize(static_cast<std::size_t>(
+                velbrook::Unique(actual.data(), actual.data() + actual.size()) - actual.data()));
+            EXPECT_EQ(actual, expected) << pattern << " " << count;
+        }
+    }
+}
+
+TEST(RuntimeBits, BitCeilIsTheNextPowerOfTwo) {
+    const std::pair<std::size_t, std::size_t> cases[] = {
+        {0, 1}, {1, 1}, {2, 2}, {3, 4}, {1024, 1024}, {1025, 2048}, {std::size_t{1} << 63, std::size_t{1} << 63}};
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(velbrook::BitCeil(value), expected) << value;
+    }
+}
+
+TEST(RuntimeFailure, NumbersReadAsToStringWritesThemAndLongTextsAreCut) {
+    for (const std::uint32_t number : {0u, 7u, 10u, 4294967295u}) {
+        EXPECT_EQ(std::string(velbrook::Failure("n=").Append(number).what()),
+                  "n=" + std::to_string(number));
+    }
+    const std::string long_text(500, 'x');
+    const velbrook::Failure cut(long_text.c_str());
+    EXPECT_EQ(std::string(cut.what()), long_text.substr(0, velbrook::Failure::kCapacity - 1));
+}
+
+TEST(RuntimeWideText, JoinsWithANullCountingAsEmpty) {
+    const Array<char16_t> joined = velbrook::JoinWide(u"ab", u"cde");
+    EXPECT_EQ(std::u16string(joined.data()), u"abcde");
+    EXPECT_EQ(joined.capacity(), 6u);
+    EXPECT_EQ(std::u16string(velbrook::JoinWide(u"ab", nullptr).data()), u"ab");
+}
+
+}  // namespace
