@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tangents/corner_reads.h"
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/progress_scope.h"
@@ -58,11 +59,12 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     const std::uint32_t face_count = mesh.GetNumFaces();
     ReportStage(mesh, progress, kTrianglePassText, 0);
     FaceFrameStore store;
-    BuildFaceFrames(mesh, face_count, store);
+    CornerReads reads;
+    BuildFaceFrames(mesh, face_count, store, reads);
 
     // weld the corners and write the results
     ReportStage(mesh, progress, kVertexPassText, 50);
-    WeldCornersForMesh(mesh, face_count, store);
+    WeldCornersForMesh(mesh, face_count, store, reads);
     ReportStage(mesh, progress, kFinishedText, 100);
 }
 
