@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "sdk/plugin_sdk.h"
-#include "tangents/bit_numbering.h"
-#include "tangents/recent_numbers.h"
 
 namespace velbrook {
 
@@ -19,45 +17,34 @@ struct CornerRead {
     QuarvelC_SDK_105::TexCoord texcoord;
 };
 
-// Every corner, faces and corners in order, as a number into the list of
-// distinct reads (identical to the bit), numbered as they first appear.
-// Most meshes share each vertex among several corners, so this takes a
-// fraction of the room of a read per corner.
+// Every corner's read, faces and corners in order.  Kept as they come, one
+// after another: numbering them as they come would cost a table look for
+// every corner, which the welding pass pays once anyway for the corners'
+// full attributes.
 struct CornerReads {
-    std::vector<CornerRead> distinct;
-    std::vector<std::uint32_t> of_corner;
+    std::vector<CornerRead> of_corner;
 };
 
-// Fills CornerReads as the face pass reads corners.
+// Fills CornerReads as the face pass reads corners: room for three corners
+// a face at first, never grown past four, as the face frame store does.
 class CornerReadRecorder {
 public:
-    // Room for three corners a face now, never grown past four, as the
-    // face frame store does.
     CornerReadRecorder(std::uint32_t face_count, CornerReads& reads)
-        : numbering_(std::size_t{face_count} / 2, reads.distinct),
-          reads_(reads),
-          corner_limit_(std::size_t{face_count} * 4) {
+        : reads_(reads), corner_limit_(std::size_t{face_count} * 4) {
         reads_.of_corner.reserve(std::size_t{face_count} * 3);
     }
 
-    void Add(const CornerRead& read, std::uint32_t position_index, std::uint32_t texcoord_index) {
-        std::uint32_t number = recent_.Find(position_index, texcoord_index);
-        if (number == RecentNumbers::kNone || !SameRecordBits(reads_.distinct[number], read)) {
-            number = numbering_.Number(read);
-            recent_.Remember(position_index, texcoord_index, number);
-        }
+    void Add(const CornerRead& read) {
         if (reads_.of_corner.size() == reads_.of_corner.capacity()) {
             const std::size_t grown = reads_.of_corner.capacity() * 2;
             reads_.of_corner.reserve(grown < corner_limit_ ? grown : corner_limit_);
         }
-        reads_.of_corner.push_back(number);
+        reads_.of_corner.push_back(read);
     }
 
 private:
-    BitNumbering<CornerRead> numbering_;
     CornerReads& reads_;
     std::size_t corner_limit_;
-    RecentNumbers recent_;
 };
 
 }  // namespace velbrook

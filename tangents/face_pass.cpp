@@ -24,14 +24,10 @@ TriangleReads ReadTriangle(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
              TexCoordAt(mesh, IndexAt(texcoords, third))}};
 }
 
-// Keeps what was read of corner `corner` of the face, taken from the
-// triangle's corner `at`.
-void KeepRead(CornerReadRecorder* recorder, const TriangleReads& reads, std::uint32_t at,
-              const sdk::FaceIndices& positions, const sdk::FaceIndices& texcoords,
-              std::uint32_t corner) {
+// Keeps what was read of the triangle's corner `at` as the next corner's.
+void KeepRead(CornerReadRecorder* recorder, const TriangleReads& reads, std::uint32_t at) {
     if (recorder != nullptr) {
-        recorder->Add({reads.p[at], reads.t[at]}, IndexAt(positions, corner),
-                      IndexAt(texcoords, corner));
+        recorder->Add({reads.p[at], reads.t[at]});
     }
 }
 
@@ -62,12 +58,12 @@ void BuildFaceFramesKeeping(sdk::IMesh& mesh, std::uint32_t face_count, FaceFram
         const TriangleReads first_reads = ReadTriangle(mesh, positions, texcoords, 1, 2);
         const TriangleFrame first = ComputeTriangleFrame(first_reads.p, first_reads.t);
         for (std::uint32_t corner = 0; corner < 3; ++corner) {
-            KeepRead(recorder, first_reads, corner, positions, texcoords, corner);
+            KeepRead(recorder, first_reads, corner);
         }
         if (IsQuad(positions)) {
             const TriangleReads second_reads = ReadTriangle(mesh, positions, texcoords, 2, 3);
             const TriangleFrame second = ComputeTriangleFrame(second_reads.p, second_reads.t);
-            KeepRead(recorder, second_reads, 2, positions, texcoords, 3);
+            KeepRead(recorder, second_reads, 2);
             StoreQuad(first, second, store);
         } else {
             StoreTriangle(first, store);

@@ -1,4 +1,4 @@
-// A small table of the numbers recently given to pairs of mesh indices.
+// A small table of the numbers recently given to corners by a mesh index.
 #ifndef VELBROOK_TANGENTS_RECENT_NUMBERS_H
 #define VELBROOK_TANGENTS_RECENT_NUMBERS_H
 
@@ -9,38 +9,35 @@
 namespace velbrook {
 
 // Corners of a mesh with shared vertices come back to the same indices
-// within a few faces, and indices equal to a recent corner's mostly mean a
-// record equal to its too; asking this table first spares a look into the
-// large numbering table.  A hit is only a guess: the caller checks the
-// record's bits.
+// within a few rows of faces, and an index equal to a recent corner's mostly
+// means attributes equal to its too; asking this table first spares a look
+// into the large numbering table.  The table is addressed by the index
+// itself: the vertices a mesh comes back to lie in a window of nearby
+// indices, which then never push each other out.  A hit is only a guess:
+// the caller checks the attributes' bits.
 class RecentNumbers {
 public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    // The number last given to these indices, or kNone.
-    std::uint32_t Find(std::uint32_t first, std::uint32_t second) const {
-        const Entry& entry = entries_[SlotOf(first, second)];
-        return entry.first == first && entry.second == second ? entry.number : kNone;
+    // The number last given to a corner with this index, or kNone.
+    std::uint32_t Find(std::uint32_t index) const {
+        const Entry& entry = entries_[index % kSize];
+        return entry.index == index ? entry.number : kNone;
     }
 
-    void Remember(std::uint32_t first, std::uint32_t second, std::uint32_t number) {
-        entries_[SlotOf(first, second)] = {first, second, number};
+    void Remember(std::uint32_t index, std::uint32_t number) {
+        entries_[index % kSize] = {index, number};
     }
 
 private:
-    static constexpr std::size_t kSize = 1024;
+    static constexpr std::size_t kSize = 4096;
 
     struct Entry {
         // no face record holds an index this large, so every entry starts
         // out empty
-        std::uint32_t first = kNone;
-        std::uint32_t second = kNone;
+        std::uint32_t index = kNone;
         std::uint32_t number = kNone;
     };
-
-    static std::size_t SlotOf(std::uint32_t first, std::uint32_t second) {
-        return (first ^ (second * 0x9E3779B1u)) % kSize;
-    }
 
     Entry entries_[kSize];
 };

@@ -31,16 +31,19 @@ struct DistinctCorners {
 
 // Every face's normal record, then its corners' normals, faces and corners
 // in order; positions and texture coordinates come from what the face pass
-// read.  A corner whose read and normal index equal a recent corner's mostly
-// has its attributes too, which the small table finds without a look into
-// the large one.
+// read.  A corner whose normal index equals a recent corner's mostly has
+// its attributes too, which the small table finds without a look into the
+// large one.
 DistinctCorners NumberCorners(sdk::IMesh& mesh, std::uint32_t face_count,
                               const FaceFrameStore& store, const CornerReads& reads) {
     DistinctCorners distinct;
-    // at least one combination per distinct read
-    distinct.attributes.reserve(reads.distinct.size());
+    // most meshes share each vertex among four corners or more; the room
+    // past a quarter is for the seams, rows and columns that have more
+    // vertices than faces, so that a quad mesh does not double the list
+    const std::size_t expected = reads.of_corner.size() / 4 + reads.of_corner.size() / 16;
+    distinct.attributes.reserve(expected);
     distinct.of_corner.resize(reads.of_corner.size());
-    BitNumbering<CornerAttributes> numbering(reads.distinct.size(), distinct.attributes);
+    BitNumbering<CornerAttributes> numbering(expected, distinct.attributes);
     RecentNumbers recent;
     std::uint32_t running = 0;
     for (std::uint32_t face = 0; face < face_count; ++face) {
@@ -48,15 +51,14 @@ DistinctCorners NumberCorners(sdk::IMesh& mesh, std::uint32_t face_count,
         const std::uint32_t corners = store.CornerCount(face);
         for (std::uint32_t corner = 0; corner < corners; ++corner, ++running) {
             const std::uint32_t normal_index = IndexAt(normals, corner);
-            const std::uint32_t read = reads.of_corner[running];
-            const CornerAttributes attributes{reads.distinct[read].position,
-                                              reads.distinct[read].texcoord,
+            const CornerRead& read = reads.of_corner[running];
+            const CornerAttributes attributes{read.position, read.texcoord,
                                               Normal(mesh, normal_index)};
-            std::uint32_t number = recent.Find(read, normal_index);
+            std::uint32_t number = recent.Find(normal_index);
             if (number == RecentNumbers::kNone ||
                 !SameRecordBits(distinct.attributes[number], attributes)) {
                 number = numbering.Number(attributes);
-                recent.Remember(read, normal_index, number);
+                recent.Remember(normal_index, number);
             }
             distinct.of_corner[running] = number;
         }
