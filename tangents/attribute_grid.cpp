@@ -40,7 +40,11 @@ std::uint64_t Mix(std::uint64_t value) {
 }
 
 std::size_t BucketCountFor(std::size_t entries) {
-    return std::bit_ceil(std::max<std::size_t>(entries, 1));
+    std::size_t count = 1;
+    while (count < entries) {
+        count *= 2;
+    }
+    return count;
 }
 
 }  // namespace
@@ -56,12 +60,15 @@ AttributeGrid::AttributeGrid(const std::vector<CornerAttributes>& attributes) {
     }
     bucket_mask_ = BucketCountFor(indexed) - 1;
 
-    // a counting sort by bucket; each entry's bucket is computed twice
-    // rather than kept, which would cost four bytes an entry at the peak
-    bucket_starts_.assign(bucket_mask_ + 2, 0);
+    // a counting sort by bucket, each entry's bucket computed once and kept
+    // for the two rounds (the numbering table, larger, is gone by now)
+    std::vector<std::uint32_t> bucket_of;
+    bucket_of.resize(count);
+    bucket_starts_.resize(bucket_mask_ + 2, 0);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
         if (IsFinite(attributes[entry])) {
-            ++bucket_starts_[BucketOf(CellsOf(attributes[entry])) + 1];
+            bucket_of[entry] = static_cast<std::uint32_t>(BucketOf(CellsOf(attributes[entry])));
+            ++bucket_starts_[bucket_of[entry] + std::size_t{1}];
         }
     }
     for (std::size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
@@ -70,7 +77,7 @@ AttributeGrid::AttributeGrid(const std::vector<CornerAttributes>& attributes) {
     entries_.resize(indexed);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
         if (IsFinite(attributes[entry])) {
-            entries_[bucket_starts_[BucketOf(CellsOf(attributes[entry]))]++] = entry;
+            entries_[bucket_starts_[bucket_of[entry]]++] = entry;
         }
     }
     // each start has moved on to the next bucket's start: move them back

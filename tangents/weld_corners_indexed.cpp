@@ -161,21 +161,22 @@ public:
 
     void Weld(std::uint32_t reference_number, WeldedFrame& frame) {
         const CornerAttributes& reference = distinct_.attributes[reference_number];
+        const bool one_cell = AttributeGrid::SearchesOneCell(reference);
+        if (one_cell && WeldLoneMatches(reference, frame)) {
+            return;
+        }
         matches_.clear();
         grid_.ForEachCandidate(reference, [&](std::uint32_t candidate) {
             if (CornersMatch(reference, distinct_.attributes[candidate])) {
                 matches_.push_back(candidate);
             }
         });
-        // one cell is visited in ascending order; several may repeat entries
-        if (!AttributeGrid::SearchesOneCell(reference)) {
+        // several cells may repeat entries
+        if (!one_cell) {
             SortAscending(matches_, scratch_);
             RemoveRepeats(matches_);
         }
         if (EachHasOneCorner()) {
-            // numbered by first appearance, lone corners ascend with their
-            // numbers: no list of corners to gather and sort, which for a
-            // crowd of distinct corners would hold them all
             for (const std::uint32_t match : matches_) {
                 AddCorner(store_, lists_.entries[lists_.starts[match]], frame);
             }
@@ -194,6 +195,27 @@ public:
     }
 
 private:
+    // Numbered by first appearance, lone corners ascend with their numbers,
+    // and one cell is visited in ascending order: while every match has one
+    // corner, its frame is added as it is found, with no list of corners to
+    // gather and sort, which for a crowd of distinct corners would hold them
+    // all.  False, with `frame` untouched, once a match has several.
+    bool WeldLoneMatches(const CornerAttributes& reference, WeldedFrame& frame) const {
+        bool lone = true;
+        WeldedFrame sum;
+        grid_.ForEachCandidate(reference, [&](std::uint32_t candidate) {
+            if (lone && CornersMatch(reference, distinct_.attributes[candidate])) {
+                const std::uint32_t start = lists_.starts[candidate];
+                lone = lists_.starts[candidate + std::size_t{1}] - start == 1;
+                AddCorner(store_, lists_.entries[start], sum);
+            }
+        });
+        if (lone) {
+            frame = sum;
+        }
+        return lone;
+    }
+
     bool EachHasOneCorner() const {
         for (const std::uint32_t match : matches_) {
             if (lists_.CountOf(match) != 1) {
