@@ -142,11 +142,11 @@ void RegisterAll() {
         Register("Floor", Shape::CrowdedCluster, corners, BM_Floor);
         Register("Calculate", Shape::CrowdedCluster, corners, BM_Calculate);
     }
-    for (const std::uint32_t corners : {16, 32, 64, 128, 256, 512, 1000, 3000, 10000}) {
+    for (const std::uint32_t corners : {4, 16, 36, 64, 144, 256, 576, 1024, 3136, 10000}) {
         Register("WeldAllPairs", Shape::QuadGrid, corners, BM_WeldAllPairs);
     }
     for (const std::uint32_t corners :
-         {16, 32, 64, 128, 256, 512, 1000, 3000, 10000, 30000, 100000, 300000, 1000000}) {
+         {4, 16, 36, 64, 144, 256, 576, 1024, 3136, 10000, 30276, 100000, 300304, 1000000}) {
         Register("WeldIndexed", Shape::QuadGrid, corners, BM_WeldIndexed);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace velbrook {
 
@@ -19,18 +20,29 @@ class RecentNumbers {
 public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
+    // No larger than a mesh of `corners` corners can use, so a small mesh
+    // does not pay for clearing the whole table.
+    explicit RecentNumbers(std::size_t corners) {
+        std::size_t size = 16;
+        while (size < corners && size < kMaxSize) {
+            size *= 2;
+        }
+        entries_.resize(size);
+        mask_ = size - 1;
+    }
+
     // The number last given to a corner with this index, or kNone.
     std::uint32_t Find(std::uint32_t index) const {
-        const Entry& entry = entries_[index % kSize];
+        const Entry& entry = entries_[index & mask_];
         return entry.index == index ? entry.number : kNone;
     }
 
     void Remember(std::uint32_t index, std::uint32_t number) {
-        entries_[index % kSize] = {index, number};
+        entries_[index & mask_] = {index, number};
     }
 
 private:
-    static constexpr std::size_t kSize = 4096;
+    static constexpr std::size_t kMaxSize = 4096;
 
     struct Entry {
         // no face record holds an index this large, so every entry starts
@@ -39,7 +51,8 @@ private:
         std::uint32_t number = kNone;
     };
 
-    Entry entries_[kSize];
+    std::vector<Entry> entries_;
+    std::size_t mask_ = 0;
 };
 
 }  // namespace velbrook

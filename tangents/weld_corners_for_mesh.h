@@ -10,10 +10,11 @@
 
 namespace velbrook {
 
-// Up to this many corners the all-pairs pass, with its literal pattern of
-// mesh queries, costs no more than a few microseconds; above it its
-// quadratic cost soon outgrows the indexed pass's.
-inline constexpr std::size_t kAllPairsCornerLimit = 64;
+// Where the two passes cost about the same, a microsecond: below it the
+// all-pairs pass, with its literal pattern of mesh queries, is the cheaper
+// (the indexed pass has tables to set up), above it its quadratic cost soon
+// outgrows the indexed pass's.
+inline constexpr std::size_t kAllPairsCornerLimit = 12;
 
 // Welds with WeldCorners or WeldCornersIndexed, which append the same, chosen
 // by the number of corners in the store, so the choice costs no mesh query.

@@ -44,7 +44,7 @@ DistinctCorners NumberCorners(sdk::IMesh& mesh, std::uint32_t face_count,
     distinct.attributes.reserve(expected);
     distinct.of_corner.resize(reads.of_corner.size());
     BitNumbering<CornerAttributes> numbering(expected, distinct.attributes);
-    RecentNumbers recent;
+    RecentNumbers recent(reads.of_corner.size());
     std::uint32_t running = 0;
     for (std::uint32_t face = 0; face < face_count; ++face) {
         const sdk::FaceIndices normals = FaceNormalIndices(mesh, face);
