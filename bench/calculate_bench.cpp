@@ -1,7 +1,8 @@
 // Calculate as the host calls it, through the loaded module on a lean
 // in-memory mesh, beside the floor: the same mesh read once per record with
-// the results appended, measured in the same run.  Also the two welding
-// passes on their own, the all-pairs one up to 10,000 corners.
+// the results appended, measured in the same run.  Also the face pass and
+// the two welding passes on their own, the all-pairs one up to 10,000
+// corners.
 //
 // Counters: corners, corners per second (corners/s), and for Calculate the
 // peak memory one call takes beyond what was in use before it, per corner
@@ -86,6 +87,20 @@ void ClearOutput(sdk::IMesh& mesh) {
     mesh.ClearBinormals();
 }
 
+// The face pass on its own, keeping the reads as Calculate does.
+void BM_FacePass(benchmark::State& state, Shape shape, std::uint32_t asked) {
+    bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
+    const std::uint32_t faces = mesh.GetNumFaces();
+    std::size_t corners = 0;
+    for (auto _ : state) {
+        velbrook::FaceFrameStore store;
+        velbrook::CornerReads reads;
+        velbrook::BuildFaceFrames(mesh, faces, store, reads);
+        corners = store.CornerCount();
+    }
+    CountCorners(state, corners);
+}
+
 // One welding pass on its own, on frames and reads computed once
 // beforehand.
 void BM_WeldAllPairs(benchmark::State& state, Shape shape, std::uint32_t asked) {
@@ -132,6 +147,11 @@ void RegisterAll() {
             Register("Calculate", shape, corners, BM_Calculate);
         }
     }
+    // the smallest meshes, around the all-pairs limit
+    for (const std::uint32_t corners : {4, 16, 36, 64, 144}) {
+        Register("Floor", Shape::QuadGrid, corners, BM_Floor);
+        Register("Calculate", Shape::QuadGrid, corners, BM_Calculate);
+    }
     // meshes that would defeat a grid over positions alone, and the one
     // case that stays quadratic by nature: every corner matching every other
     for (const std::uint32_t corners : {1000, 10000, 100000, 300000, 1000000}) {
@@ -148,6 +168,7 @@ void RegisterAll() {
     for (const std::uint32_t corners :
          {4, 16, 36, 64, 144, 256, 576, 1024, 3136, 10000, 30276, 100000, 300304, 1000000}) {
         Register("WeldIndexed", Shape::QuadGrid, corners, BM_WeldIndexed);
+        Register("FacePass", Shape::QuadGrid, corners, BM_FacePass);
     }
 }
 
