@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "tangents/prefetch.h"
+
 namespace velbrook {
 
 // The 32-bit words of a record, for comparing and hashing its bits.
@@ -45,33 +47,34 @@ std::uint64_t HashOfBits(const Record& record) {
     return hash;
 }
 
-inline std::size_t PowerOfTwoAtLeast(std::size_t value) {
-    std::size_t power = 1;
-    while (power < value) {
-        power *= 2;
-    }
-    return power;
-}
-
 // Each slot holds a record's number in its low half and the high half of
 // the record's hash in its high half, so a look past a slot of another
 // record mostly settles on the slot alone, without reading that record.
-// The table starts at `expected` records and doubles as more come in; it
-// is kept at most half full, so a search stays short.
+// The table starts with room for `expected` records and doubles as more
+// come in; it is kept at most half full, so a search stays short.  Its size
+// is no power of two, which would round it up to as much as twice the room:
+// the low half of the hash, scaled to the size, picks the first slot.
 template <typename Record>
 class BitNumbering {
 public:
     BitNumbering(std::size_t expected, std::vector<Record>& records)
         : slots_(), records_(records) {
-        slots_.resize(PowerOfTwoAtLeast(expected * 2 + 2), kEmpty);
-        mask_ = slots_.size() - 1;
+        slots_.resize(expected * 2 + 2, kEmpty);
     }
 
-    // The number of `record`, appended to the list if it is new.
-    std::uint32_t Number(const Record& record) {
-        const std::uint64_t hash = HashOfBits(record);
+    // Starts fetching the slot where a search for a record of this hash
+    // (HashOfBits) begins, so that a search a little later finds it at hand:
+    // in a table larger than the caches nearly every search begins with a
+    // miss.
+    void Prefetch(std::uint64_t hash) const {
+        PrefetchForReading(&slots_[FirstSlot(hash)]);
+    }
+
+    // The number of `record`, whose HashOfBits is `hash`, appended to the
+    // list if it is new.
+    std::uint32_t Number(const Record& record, std::uint64_t hash) {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        std::size_t slot = static_cast<std::size_t>(hash) & mask_;
+        std::size_t slot = FirstSlot(hash);
         while (slots_[slot] != kEmpty) {
             const std::uint64_t entry = slots_[slot];
             const auto known = static_cast<std::uint32_t>(entry);
@@ -79,7 +82,7 @@ public:
                 SameRecordBits(records_[known], record)) {
                 return known;
             }
-            slot = (slot + 1) & mask_;
+            slot = NextSlot(slot);
         }
         const auto number = static_cast<std::uint32_t>(records_.size());
         slots_[slot] = (std::uint64_t{tag} << 32) | number;
@@ -93,23 +96,29 @@ public:
 private:
     static constexpr std::uint64_t kEmpty = std::numeric_limits<std::uint64_t>::max();
 
+    std::size_t FirstSlot(std::uint64_t hash) const {
+        return static_cast<std::size_t>(((hash & 0xFFFFFFFFu) * slots_.size()) >> 32);
+    }
+
+    std::size_t NextSlot(std::size_t slot) const {
+        return slot + 1 < slots_.size() ? slot + 1 : 0;
+    }
+
     void Grow() {
         const std::size_t size = slots_.size() * 2;
         slots_.clear();
         slots_.resize(size, kEmpty);
-        mask_ = size - 1;
         for (std::size_t known = 0; known < records_.size(); ++known) {
             const std::uint64_t hash = HashOfBits(records_[known]);
-            std::size_t slot = static_cast<std::size_t>(hash) & mask_;
+            std::size_t slot = FirstSlot(hash);
             while (slots_[slot] != kEmpty) {
-                slot = (slot + 1) & mask_;
+                slot = NextSlot(slot);
             }
             slots_[slot] = ((hash >> 32) << 32) | known;
         }
     }
 
     std::vector<std::uint64_t> slots_;
-    std::size_t mask_ = 0;
     std::vector<Record>& records_;
 };
 

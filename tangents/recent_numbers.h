@@ -20,11 +20,11 @@ class RecentNumbers {
 public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    // No larger than a mesh of `corners` corners can use, so a small mesh
-    // does not pay for clearing the whole table.
+    // A sixteenth of the corners at most, so a small mesh pays little for
+    // clearing the table and for its room.
     explicit RecentNumbers(std::size_t corners) {
         std::size_t size = 16;
-        while (size < corners && size < kMaxSize) {
+        while (size < corners / 16 && size < kMaxSize) {
             size *= 2;
         }
         entries_.resize(size);

@@ -29,39 +29,94 @@ struct DistinctCorners {
     std::vector<std::uint32_t> of_corner;
 };
 
+// A corner read but not numbered yet.
+struct PendingCorner {
+    CornerAttributes attributes;
+    std::uint64_t hash;
+    std::uint32_t normal_index;
+};
+
+// Numbers corners in scan order, a few corners behind the reading: a corner
+// the small table of recent corners does not know has its place in the
+// large table fetched when it is read, and looked at when it is numbered.
+// A corner whose normal index equals a recent corner's mostly has its
+// attributes too, which the small table finds without a look into the large
+// one.
+class CornerNumbering {
+public:
+    CornerNumbering(std::size_t corner_count, DistinctCorners& distinct)
+        // most meshes share each vertex among four corners or more; the room
+        // past a quarter is for the seams, rows and columns that have more
+        // vertices than faces, so that a quad mesh does not double the list
+        : expected_(corner_count / 4 + corner_count / 16),
+          distinct_(distinct),
+          numbering_(expected_, distinct.attributes),
+          recent_(corner_count) {
+        distinct_.attributes.reserve(expected_);
+        distinct_.of_corner.resize(corner_count);
+    }
+
+    void Add(const CornerAttributes& attributes, std::uint32_t normal_index) {
+        PendingCorner& slot = pending_[read_ % kAhead];
+        if (read_ >= kAhead) {
+            NumberCorner(slot, read_ - kAhead);
+        }
+        slot = {attributes, HashOfBits(attributes), normal_index};
+        if (recent_.Find(normal_index) == RecentNumbers::kNone) {
+            numbering_.Prefetch(slot.hash);
+        }
+        ++read_;
+    }
+
+    // Numbers the corners still pending.
+    void Finish() {
+        const std::size_t first = read_ > kAhead ? read_ - kAhead : 0;
+        for (std::size_t corner = first; corner < read_; ++corner) {
+            NumberCorner(pending_[corner % kAhead], corner);
+        }
+    }
+
+private:
+    static constexpr std::size_t kAhead = 8;
+
+    void NumberCorner(const PendingCorner& pending, std::size_t corner) {
+        std::uint32_t number = recent_.Find(pending.normal_index);
+        if (number == RecentNumbers::kNone ||
+            !SameRecordBits(distinct_.attributes[number], pending.attributes)) {
+            number = numbering_.Number(pending.attributes, pending.hash);
+            recent_.Remember(pending.normal_index, number);
+        }
+        distinct_.of_corner[corner] = number;
+    }
+
+    std::size_t expected_;
+    DistinctCorners& distinct_;
+    BitNumbering<CornerAttributes> numbering_;
+    RecentNumbers recent_;
+    PendingCorner pending_[kAhead];
+    std::size_t read_ = 0;
+};
+
 // Every face's normal record, then its corners' normals, faces and corners
 // in order; positions and texture coordinates come from what the face pass
-// read.  A corner whose normal index equals a recent corner's mostly has
-// its attributes too, which the small table finds without a look into the
-// large one.
+// read.
 DistinctCorners NumberCorners(sdk::IMesh& mesh, std::uint32_t face_count,
                               const FaceFrameStore& store, const CornerReads& reads) {
     DistinctCorners distinct;
-    // most meshes share each vertex among four corners or more; the room
-    // past a quarter is for the seams, rows and columns that have more
-    // vertices than faces, so that a quad mesh does not double the list
-    const std::size_t expected = reads.of_corner.size() / 4 + reads.of_corner.size() / 16;
-    distinct.attributes.reserve(expected);
-    distinct.of_corner.resize(reads.of_corner.size());
-    BitNumbering<CornerAttributes> numbering(expected, distinct.attributes);
-    RecentNumbers recent(reads.of_corner.size());
-    std::uint32_t running = 0;
-    for (std::uint32_t face = 0; face < face_count; ++face) {
-        const sdk::FaceIndices normals = FaceNormalIndices(mesh, face);
-        const std::uint32_t corners = store.CornerCount(face);
-        for (std::uint32_t corner = 0; corner < corners; ++corner, ++running) {
-            const std::uint32_t normal_index = IndexAt(normals, corner);
-            const CornerRead& read = reads.of_corner[running];
-            const CornerAttributes attributes{read.position, read.texcoord,
-                                              Normal(mesh, normal_index)};
-            std::uint32_t number = recent.Find(normal_index);
-            if (number == RecentNumbers::kNone ||
-                !SameRecordBits(distinct.attributes[number], attributes)) {
-                number = numbering.Number(attributes);
-                recent.Remember(normal_index, number);
+    {
+        CornerNumbering numbering(reads.of_corner.size(), distinct);
+        std::uint32_t running = 0;
+        for (std::uint32_t face = 0; face < face_count; ++face) {
+            const sdk::FaceIndices normals = FaceNormalIndices(mesh, face);
+            const std::uint32_t corners = store.CornerCount(face);
+            for (std::uint32_t corner = 0; corner < corners; ++corner, ++running) {
+                const std::uint32_t normal_index = IndexAt(normals, corner);
+                const CornerRead& read = reads.of_corner[running];
+                numbering.Add({read.position, read.texcoord, Normal(mesh, normal_index)},
+                              normal_index);
             }
-            distinct.of_corner[running] = number;
         }
+        numbering.Finish();
     }
     return distinct;
 }
