@@ -2,7 +2,6 @@
 #ifndef VELBROOK_TANGENTS_PREFIX_SUMS_H
 #define VELBROOK_TANGENTS_PREFIX_SUMS_H
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,10 +11,10 @@ namespace velbrook {
 // of group sizes becomes where each group begins.
 inline void ReplaceCountsByStarts(std::vector<std::uint32_t>& counts) {
     std::uint32_t sum = 0;
-    for (std::size_t at = 0; at < counts.size(); ++at) {
-        const std::uint32_t count = counts[at];
-        counts[at] = sum;
-        sum += count;
+    for (std::uint32_t& count : counts) {
+        const std::uint32_t own = count;
+        count = sum;
+        sum += own;
     }
 }
 

@@ -93,7 +93,7 @@ private:
     DistinctCorners& distinct_;
     BitNumbering<CornerAttributes> numbering_;
     RecentNumbers recent_;
-    PendingCorner pending_[kAhead];
+    PendingCorner pending_[kAhead]{};
     std::size_t read_ = 0;
 };
 
