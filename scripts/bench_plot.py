@@ -10,6 +10,8 @@ import sys
 from bench_table import best_runs, split
 
 WIDTH, HEIGHT = 760, 480
+# the largest mesh the all-pairs pass welds (kAllPairsCornerLimit)
+ALL_PAIRS_LIMIT = 12
 LEFT, RIGHT, TOP, BOTTOM = 70, 190, 20, 50
 
 SERIES = [
@@ -79,6 +81,10 @@ def main():
                f'face corners</text>')
     out.append(f'<text x="16" y="{TOP + plot_h / 2}" text-anchor="middle" '
                f'transform="rotate(-90 16 {TOP + plot_h / 2})">ns per corner</text>')
+    limit_x = px(ALL_PAIRS_LIMIT)
+    out.append(f'<line x1="{limit_x:.1f}" y1="{TOP}" x2="{limit_x:.1f}" y2="{TOP + plot_h}" '
+               f'stroke="#888" stroke-dasharray="2 3"/>')
+    out.append(f'<text x="{limit_x + 4:.1f}" y="{TOP + 14}" fill="#555">all-pairs limit</text>')
     for index, (label, points, colour, dashed) in enumerate(series):
         dash = ' stroke-dasharray="6 4"' if dashed else ""
         path = " ".join(f"{px(x):.1f},{py(y):.1f}" for x, y in points)
