@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sdk/plugin_sdk.h"
+#include "tangents/corner_room.h"
 
 namespace velbrook {
 
@@ -25,26 +26,27 @@ struct CornerReads {
     std::vector<CornerRead> of_corner;
 };
 
-// Fills CornerReads as the face pass reads corners: room for three corners
-// a face at first, never grown past four, as the face frame store does.
+// Fills CornerReads as the face pass reads corners, making room as the face
+// frame store does.
 class CornerReadRecorder {
 public:
     CornerReadRecorder(std::uint32_t face_count, CornerReads& reads)
-        : reads_(reads), corner_limit_(std::size_t{face_count} * 4) {
-        reads_.of_corner.reserve(std::size_t{face_count} * 3);
+        : reads_(reads), room_(face_count) {
+        reads_.of_corner.reserve(room_.First());
     }
 
-    void Add(const CornerRead& read) {
-        if (reads_.of_corner.size() == reads_.of_corner.capacity()) {
-            const std::size_t grown = reads_.of_corner.capacity() * 2;
-            reads_.of_corner.reserve(grown < corner_limit_ ? grown : corner_limit_);
+    // The read of the next corner, one of face `face`.
+    void Add(const CornerRead& read, std::uint32_t face) {
+        std::vector<CornerRead>& list = reads_.of_corner;
+        if (list.size() == list.capacity()) {
+            list.reserve(room_.Grown(list.size(), face, list.capacity(), list.size() + 1));
         }
-        reads_.of_corner.push_back(read);
+        list.push_back(read);
     }
 
 private:
     CornerReads& reads_;
-    std::size_t corner_limit_;
+    CornerRoom room_;
 };
 
 }  // namespace velbrook

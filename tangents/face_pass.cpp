@@ -25,9 +25,10 @@ TriangleReads ReadTriangle(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
 }
 
 // Keeps what was read of the triangle's corner `at` as the next corner's.
-void KeepRead(CornerReadRecorder* recorder, const TriangleReads& reads, std::uint32_t at) {
+void KeepRead(CornerReadRecorder* recorder, const TriangleReads& reads, std::uint32_t at,
+              std::uint32_t face) {
     if (recorder != nullptr) {
-        recorder->Add({reads.p[at], reads.t[at]});
+        recorder->Add({reads.p[at], reads.t[at]}, face);
     }
 }
 
@@ -50,7 +51,7 @@ void StoreQuad(const TriangleFrame& a, const TriangleFrame& b, FaceFrameStore& s
 // twice, once for each triangle; what the first triangle read is kept.
 void BuildFaceFramesKeeping(sdk::IMesh& mesh, std::uint32_t face_count, FaceFrameStore& store,
                             CornerReadRecorder* recorder) {
-    store.Reserve(face_count, std::size_t{face_count} * 3);
+    store.Reserve(face_count);
     for (std::uint32_t face = 0; face < face_count; ++face) {
         const sdk::FaceIndices positions = FacePositionIndices(mesh, face);
         const sdk::FaceIndices texcoords = FaceTexCoordIndices(mesh, face);
@@ -58,12 +59,12 @@ void BuildFaceFramesKeeping(sdk::IMesh& mesh, std::uint32_t face_count, FaceFram
         const TriangleReads first_reads = ReadTriangle(mesh, positions, texcoords, 1, 2);
         const TriangleFrame first = ComputeTriangleFrame(first_reads.p, first_reads.t);
         for (std::uint32_t corner = 0; corner < 3; ++corner) {
-            KeepRead(recorder, first_reads, corner);
+            KeepRead(recorder, first_reads, corner, face);
         }
         if (IsQuad(positions)) {
             const TriangleReads second_reads = ReadTriangle(mesh, positions, texcoords, 2, 3);
             const TriangleFrame second = ComputeTriangleFrame(second_reads.p, second_reads.t);
-            KeepRead(recorder, second_reads, 2);
+            KeepRead(recorder, second_reads, 2, face);
             StoreQuad(first, second, store);
         } else {
             StoreTriangle(first, store);

@@ -144,7 +144,7 @@ RandomMesh MakeRandomMesh(std::uint32_t seed, std::uint32_t face_count) {
         mesh.data.texcoords.push_back({values.Near(b[3]), values.Near(b[4])});
         mesh.data.normals.push_back({values.Near(b[5]), values.Near(b[6]), values.Near(b[7])});
     }
-    mesh.store.Reserve(face_count, std::size_t{face_count} * 3);
+    mesh.store.Reserve(face_count);
     for (std::uint32_t face = 0; face < face_count; ++face) {
         const bool quad = values.Below(5) < 2;
         std::vector<std::uint32_t> position(quad ? 4 : 3);
