@@ -1,7 +1,8 @@
-// Calculate as the host calls it, through the loaded module on the in-memory
-// mesh, beside the floor: the same mesh read once per record with the
-// results appended, measured in the same run.  Also the two welding passes
-// on their own, the all-pairs one up to 30,000 corners.
+// Calculate as the host calls it, through the loaded module on a lean
+// in-memory mesh, beside the floor: the same mesh read once per record with
+// the results appended, measured in the same run.  Also the face pass and
+// the two welding passes on their own, the all-pairs one up to 10,000
+// corners.
 //
 // Counters: corners, corners per second (corners/s), and for Calculate the
 // peak memory one call takes beyond what was in use before it, per corner
@@ -16,6 +17,8 @@
 
 #include "bench/bench_meshes.h"
 #include "bench/counting_allocator.h"
+#include "bench/floor_pass.h"
+#include "bench/lean_mesh.h"
 #include "host/memory_mesh.h"
 #include "host/reporters.h"
 #include "tangents/face_frame_store.h"
@@ -35,7 +38,7 @@ void CountCorners(benchmark::State& state, std::size_t corners) {
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }
 
-bool CalculateOnce(host::MemoryMesh& mesh, benchmark::State& state) {
+bool CalculateOnce(sdk::IMesh& mesh, benchmark::State& state) {
     host::RecordingErrorReporter errors;
     testing_module::Calculator().Calculate(&mesh, nullptr, &errors, nullptr);
     if (!errors.errors().empty()) {
@@ -46,10 +49,10 @@ bool CalculateOnce(host::MemoryMesh& mesh, benchmark::State& state) {
 }
 
 void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
-    host::MemoryMesh mesh(bench_mesh::MakeMesh(shape, asked));
+    bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
     const std::size_t corners = bench_mesh::CornerCountOf(mesh.data());
-    // the first call grows the mesh's output lists; later calls refill them
-    // within their room, so what the measured call allocates is the module's
+    // the mesh's output lists have their room already, so what the measured
+    // call allocates is the module's
     if (!CalculateOnce(mesh, state)) {
         return;
     }
@@ -68,50 +71,59 @@ void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
         static_cast<double>(peak) / static_cast<double>(corners);
 }
 
-// Every query once per record and one tangent, one binormal and one index
-// record appended per corner: what any pass that writes this output must do.
-__attribute__((noinline)) void RunFloor(sdk::IMesh& mesh) {
-    mesh.ClearFaceTangentIndices();
-    mesh.ClearFaceBinormalIndices();
-    mesh.ClearTangents();
-    mesh.ClearBinormals();
-    const std::uint32_t faces = mesh.GetNumFaces();
-    for (std::uint32_t face = 0; face < faces; ++face) {
-        const sdk::FaceIndices positions = *mesh.GetFacePositionIndices(face);
-        const sdk::FaceIndices texcoords = *mesh.GetFaceTexCoordIndices(face);
-        const sdk::FaceIndices normals = *mesh.GetFaceNormalIndices(face);
-        const std::uint32_t corners = 3 + (positions.entries[0] & 1u);
-        for (std::uint32_t corner = 0; corner < corners; ++corner) {
-            const sdk::Vec3 position = *mesh.GetPosition(positions.entries[corner] >> 1);
-            const sdk::TexCoord texcoord = *mesh.GetTexCoord(texcoords.entries[corner] >> 1);
-            const sdk::Vec3 normal = *mesh.GetNormal(normals.entries[corner] >> 1);
-            const sdk::Vec3 tangent{position.x, texcoord.u, texcoord.v};
-            mesh.AddTangent(&tangent);
-            mesh.AddBinormal(&normal);
-            mesh.AddFaceTangentIndices(&positions);
-        }
-    }
-}
-
 void BM_Floor(benchmark::State& state, Shape shape, std::uint32_t asked) {
-    host::MemoryMesh mesh(bench_mesh::MakeMesh(shape, asked));
-    RunFloor(mesh);
+    bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
+    bench_mesh::RunFloor(mesh);
     for (auto _ : state) {
-        RunFloor(mesh);
+        bench_mesh::RunFloor(mesh);
     }
     CountCorners(state, bench_mesh::CornerCountOf(mesh.data()));
 }
 
-// One welding pass on its own, on frames computed once beforehand.
-template <void (*Weld)(sdk::IMesh&, std::uint32_t, const velbrook::FaceFrameStore&)>
-void BM_Weld(benchmark::State& state, Shape shape, std::uint32_t asked) {
-    host::MemoryMesh mesh(bench_mesh::MakeMesh(shape, asked));
+void ClearOutput(sdk::IMesh& mesh) {
+    mesh.ClearFaceTangentIndices();
+    mesh.ClearFaceBinormalIndices();
+    mesh.ClearTangents();
+    mesh.ClearBinormals();
+}
+
+// The face pass on its own, keeping the reads as Calculate does.
+void BM_FacePass(benchmark::State& state, Shape shape, std::uint32_t asked) {
+    bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
+    const std::uint32_t faces = mesh.GetNumFaces();
+    std::size_t corners = 0;
+    for (auto _ : state) {
+        velbrook::FaceFrameStore store;
+        velbrook::CornerReads reads;
+        velbrook::BuildFaceFrames(mesh, faces, store, reads);
+        corners = store.CornerCount();
+    }
+    CountCorners(state, corners);
+}
+
+// One welding pass on its own, on frames and reads computed once
+// beforehand.
+void BM_WeldAllPairs(benchmark::State& state, Shape shape, std::uint32_t asked) {
+    bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
     const std::uint32_t faces = mesh.GetNumFaces();
     velbrook::FaceFrameStore store;
     velbrook::BuildFaceFrames(mesh, faces, store);
     for (auto _ : state) {
-        mesh.output() = {};
-        Weld(mesh, faces, store);
+        ClearOutput(mesh);
+        velbrook::WeldCorners(mesh, faces, store);
+    }
+    CountCorners(state, store.CornerCount());
+}
+
+void BM_WeldIndexed(benchmark::State& state, Shape shape, std::uint32_t asked) {
+    bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
+    const std::uint32_t faces = mesh.GetNumFaces();
+    velbrook::FaceFrameStore store;
+    velbrook::CornerReads reads;
+    velbrook::BuildFaceFrames(mesh, faces, store, reads);
+    for (auto _ : state) {
+        ClearOutput(mesh);
+        velbrook::WeldCornersIndexed(mesh, faces, store, reads);
     }
     CountCorners(state, store.CornerCount());
 }
@@ -126,7 +138,8 @@ void Register(const std::string& name, Shape shape, std::uint32_t corners,
 }
 
 void RegisterAll() {
-    const std::vector<std::uint32_t> sizes = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
+    const std::vector<std::uint32_t> sizes = {500,   1000,   3000,   5000,   10000,
+                                              30000, 100000, 300000, 1000000};
     for (const Shape shape :
          {Shape::QuadGrid, Shape::TriangleSphere, Shape::QuadSphere, Shape::TriangleSoup}) {
         for (const std::uint32_t corners : sizes) {
@@ -134,18 +147,28 @@ void RegisterAll() {
             Register("Calculate", shape, corners, BM_Calculate);
         }
     }
+    // the smallest meshes, around the all-pairs limit
+    for (const std::uint32_t corners : {4, 16, 36, 64, 144}) {
+        Register("Floor", Shape::QuadGrid, corners, BM_Floor);
+        Register("Calculate", Shape::QuadGrid, corners, BM_Calculate);
+    }
     // meshes that would defeat a grid over positions alone, and the one
     // case that stays quadratic by nature: every corner matching every other
-    for (const std::uint32_t corners : {1000, 10000, 100000, 300000}) {
+    for (const std::uint32_t corners : {1000, 10000, 100000, 300000, 1000000}) {
         Register("Floor", Shape::CoincidentGrid, corners, BM_Floor);
         Register("Calculate", Shape::CoincidentGrid, corners, BM_Calculate);
     }
     for (const std::uint32_t corners : {1000, 3000, 10000}) {
+        Register("Floor", Shape::CrowdedCluster, corners, BM_Floor);
         Register("Calculate", Shape::CrowdedCluster, corners, BM_Calculate);
     }
-    for (const std::uint32_t corners : {1000, 3000, 10000, 30000}) {
-        Register("WeldAllPairs", Shape::QuadGrid, corners, BM_Weld<velbrook::WeldCorners>);
-        Register("WeldIndexed", Shape::QuadGrid, corners, BM_Weld<velbrook::WeldCornersIndexed>);
+    for (const std::uint32_t corners : {4, 16, 36, 64, 144, 256, 576, 1024, 3136, 10000}) {
+        Register("WeldAllPairs", Shape::QuadGrid, corners, BM_WeldAllPairs);
+    }
+    for (const std::uint32_t corners :
+         {4, 16, 36, 64, 144, 256, 576, 1024, 3136, 10000, 30276, 100000, 300304, 1000000}) {
+        Register("WeldIndexed", Shape::QuadGrid, corners, BM_WeldIndexed);
+        Register("FacePass", Shape::QuadGrid, corners, BM_FacePass);
     }
 }
 

@@ -316,12 +316,10 @@ std::vector<sdk::FaceIndices> ExpectedIndexRecords(const host::MeshData& data) {
 // ---------------------------------------------------------------------------
 // The two welding passes, called directly on one face frame store.
 
-using WeldingPass = void (*)(sdk::IMesh&, std::uint32_t, const velbrook::FaceFrameStore&);
-
-host::MeshOutput WeldWith(WeldingPass pass, const host::MeshData& data,
-                          const velbrook::FaceFrameStore& store, std::uint32_t face_count) {
+template <typename WeldingPass>
+host::MeshOutput WeldWith(WeldingPass pass, const host::MeshData& data) {
     host::MemoryMesh mesh(data);
-    pass(mesh, face_count, store);
+    pass(mesh);
     return mesh.output();
 }
 
@@ -333,13 +331,16 @@ struct WeldingReference {
 WeldingReference WeldBothWays(const Case& c) {
     host::MemoryMesh frames_mesh(c.data);
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(frames_mesh, c.face_count, store);
+    velbrook::CornerReads reads;
+    velbrook::BuildFaceFrames(frames_mesh, c.face_count, store, reads);
 
     WeldingReference reference;
-    reference.all_pairs = WeldWith(velbrook::WeldCorners, c.data, store, c.face_count);
+    reference.all_pairs = WeldWith(
+        [&](sdk::IMesh& mesh) { velbrook::WeldCorners(mesh, c.face_count, store); }, c.data);
 
-    const host::MeshOutput indexed =
-        WeldWith(velbrook::WeldCornersIndexed, c.data, store, c.face_count);
+    const host::MeshOutput indexed = WeldWith(
+        [&](sdk::IMesh& mesh) { velbrook::WeldCornersIndexed(mesh, c.face_count, store, reads); },
+        c.data);
     reference.failure = CompareOutputs(indexed, reference.all_pairs);
     return reference;
 }

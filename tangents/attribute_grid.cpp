@@ -57,12 +57,14 @@ AttributeGrid::AttributeGrid(const Array<CornerAttributes>& attributes) {
     }
     bucket_mask_ = BucketCountFor(indexed) - 1;
 
-    // a counting sort by bucket; each entry's bucket is computed twice
-    // rather than kept, which would cost four bytes an entry at the peak
+    // a counting sort by bucket, each entry's bucket computed once and kept
+    // for the two rounds (the numbering table, larger, is gone by now)
+    Array<uint32_t> bucket_of(count);
     bucket_starts_.assign(bucket_mask_ + 2, 0);
     for (uint32_t entry = 0; entry < count; ++entry) {
         if (IsFinite(attributes[entry])) {
-            ++bucket_starts_[BucketOf(CellsOf(attributes[entry])) + 1];
+            bucket_of[entry] = static_cast<uint32_t>(BucketOf(CellsOf(attributes[entry])));
+            ++bucket_starts_[bucket_of[entry] + size_t{1}];
         }
     }
     for (size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
@@ -71,7 +73,7 @@ AttributeGrid::AttributeGrid(const Array<CornerAttributes>& attributes) {
     entries_.resize(indexed);
     for (uint32_t entry = 0; entry < count; ++entry) {
         if (IsFinite(attributes[entry])) {
-            entries_[bucket_starts_[BucketOf(CellsOf(attributes[entry]))]++] = entry;
+            entries_[bucket_starts_[bucket_of[entry]]++] = entry;
         }
     }
     // each start has moved on to the next bucket's start: move them back

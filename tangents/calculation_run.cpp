@@ -5,6 +5,7 @@
 #include "runtime/failure.h"
 #include "runtime/wide_text.h"
 #include "runtime_abi/host_exception.h"
+#include "tangents/corner_reads.h"
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/progress_scope.h"
@@ -53,11 +54,12 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     const uint32_t face_count = mesh.GetNumFaces();
     ReportStage(mesh, progress, kTrianglePassText, 0);
     FaceFrameStore store;
-    BuildFaceFrames(mesh, face_count, store);
+    CornerReads reads;
+    BuildFaceFrames(mesh, face_count, store, reads);
 
     // weld the corners and write the results
     ReportStage(mesh, progress, kVertexPassText, 50);
-    WeldCornersForMesh(mesh, face_count, store);
+    WeldCornersForMesh(mesh, face_count, store, reads);
     ReportStage(mesh, progress, kFinishedText, 100);
 }
 

@@ -4,9 +4,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "runtime/algorithms.h"
 #include "runtime/array.h"
 #include "sdk/plugin_sdk.h"
+#include "tangents/corner_room.h"
 
 namespace velbrook {
 
@@ -19,14 +19,12 @@ class FaceFrameStore {
 public:
     using Vec3 = QuarvelC_SDK_105::Vec3;
 
-    // Room for corner_count corners now; should the faces turn out to have
-    // more, the blocks never grow past four corners a face, so a mesh with a
-    // few quads among its triangles does not end up with blocks of twice the
-    // size it needs.
-    void Reserve(uint32_t face_count, size_t corner_count) {
+    // Room for the corners of a mesh of face_count faces, made as
+    // CornerRoom says.
+    void Reserve(uint32_t face_count) {
         face_starts_.reserve(size_t{face_count} + 1);
-        frames_.reserve(corner_count);
-        corner_limit_ = size_t{face_count} * 4;
+        room_ = CornerRoom(face_count);
+        frames_.reserve(room_.First());
     }
 
     // Appends face number FaceCount() with one frame per corner.
@@ -34,8 +32,8 @@ public:
     void AddFace(const Vec3 (&tangents)[CornerCount], const Vec3 (&binormals)[CornerCount]) {
         const size_t needed = frames_.size() + CornerCount;
         if (needed > frames_.capacity()) {
-            const size_t grown = Min(frames_.capacity() * 2, corner_limit_);
-            frames_.reserve(Max(needed, grown));
+            frames_.reserve(
+                room_.Grown(frames_.size(), FaceCount(), frames_.capacity(), needed));
         }
         for (size_t corner = 0; corner < CornerCount; ++corner) {
             frames_.push_back({tangents[corner], binormals[corner]});
@@ -71,7 +69,7 @@ private:
 
     Array<Frame> frames_;
     Array<size_t> face_starts_ = Array<size_t>(1, 0);
-    size_t corner_limit_ = 0;
+    CornerRoom room_{0};
 };
 
 }  // namespace velbrook

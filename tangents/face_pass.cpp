@@ -8,18 +8,28 @@ namespace velbrook {
 
 namespace {
 
-// The frame of the triangle (0, second, third) of a face: three positions,
+// The reads of a triangle (0, second, third) of a face: three positions,
 // then three texture coordinates, each read in corner order.
-TriangleFrame FrameOfTriangle(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
-                              const sdk::FaceIndices& texcoords, uint32_t second,
-                              uint32_t third) {
-    const Vec3 p[3] = {Position(mesh, IndexAt(positions, 0)),
-                       Position(mesh, IndexAt(positions, second)),
-                       Position(mesh, IndexAt(positions, third))};
-    const TexCoord t[3] = {TexCoordAt(mesh, IndexAt(texcoords, 0)),
-                           TexCoordAt(mesh, IndexAt(texcoords, second)),
-                           TexCoordAt(mesh, IndexAt(texcoords, third))};
-    return ComputeTriangleFrame(p, t);
+struct TriangleReads {
+    Vec3 p[3];
+    TexCoord t[3];
+};
+
+TriangleReads ReadTriangle(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
+                           const sdk::FaceIndices& texcoords, uint32_t second,
+                           uint32_t third) {
+    return {{Position(mesh, IndexAt(positions, 0)), Position(mesh, IndexAt(positions, second)),
+             Position(mesh, IndexAt(positions, third))},
+            {TexCoordAt(mesh, IndexAt(texcoords, 0)), TexCoordAt(mesh, IndexAt(texcoords, second)),
+             TexCoordAt(mesh, IndexAt(texcoords, third))}};
+}
+
+// Keeps what was read of the triangle's corner `at` as the next corner's.
+void KeepRead(CornerReadRecorder* recorder, const TriangleReads& reads, uint32_t at,
+              uint32_t face) {
+    if (recorder != nullptr) {
+        recorder->Add({reads.p[at], reads.t[at]}, face);
+    }
 }
 
 void StoreTriangle(const TriangleFrame& a, FaceFrameStore& store) {
@@ -37,22 +47,41 @@ void StoreQuad(const TriangleFrame& a, const TriangleFrame& b, FaceFrameStore& s
     store.AddFace(tangents, binormals);
 }
 
-}  // namespace
-
-void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store) {
-    store.Reserve(face_count, size_t{face_count} * 3);
+// Without a recorder nothing is kept.  A quad's corners 0 and 2 are read
+// twice, once for each triangle; what the first triangle read is kept.
+void BuildFaceFramesKeeping(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store,
+                            CornerReadRecorder* recorder) {
+    store.Reserve(face_count);
     for (uint32_t face = 0; face < face_count; ++face) {
         const sdk::FaceIndices positions = FacePositionIndices(mesh, face);
         const sdk::FaceIndices texcoords = FaceTexCoordIndices(mesh, face);
         // the corner count comes from the position record alone
-        const TriangleFrame first = FrameOfTriangle(mesh, positions, texcoords, 1, 2);
+        const TriangleReads first_reads = ReadTriangle(mesh, positions, texcoords, 1, 2);
+        const TriangleFrame first = ComputeTriangleFrame(first_reads.p, first_reads.t);
+        for (uint32_t corner = 0; corner < 3; ++corner) {
+            KeepRead(recorder, first_reads, corner, face);
+        }
         if (IsQuad(positions)) {
-            const TriangleFrame second = FrameOfTriangle(mesh, positions, texcoords, 2, 3);
+            const TriangleReads second_reads = ReadTriangle(mesh, positions, texcoords, 2, 3);
+            const TriangleFrame second = ComputeTriangleFrame(second_reads.p, second_reads.t);
+            KeepRead(recorder, second_reads, 2, face);
             StoreQuad(first, second, store);
         } else {
             StoreTriangle(first, store);
         }
     }
+}
+
+}  // namespace
+
+void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store) {
+    BuildFaceFramesKeeping(mesh, face_count, store, nullptr);
+}
+
+void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store,
+                     CornerReads& reads) {
+    CornerReadRecorder recorder(face_count, reads);
+    BuildFaceFramesKeeping(mesh, face_count, store, &recorder);
 }
 
 }  // namespace velbrook

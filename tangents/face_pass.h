@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "sdk/plugin_sdk.h"
+#include "tangents/corner_reads.h"
 #include "tangents/face_frame_store.h"
 
 namespace velbrook {
@@ -14,6 +15,12 @@ namespace velbrook {
 // to the mesh.  The store must be empty.
 void BuildFaceFrames(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                      FaceFrameStore& store);
+
+// The same, asking the mesh exactly the same, and keeping each corner's
+// position and texture coordinate in `reads` (empty on entry) for the
+// indexed welding pass.
+void BuildFaceFrames(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
+                     FaceFrameStore& store, CornerReads& reads);
 
 }  // namespace velbrook
 

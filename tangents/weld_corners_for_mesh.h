@@ -5,18 +5,22 @@
 #include <stdint.h>
 
 #include "sdk/plugin_sdk.h"
+#include "tangents/corner_reads.h"
 #include "tangents/face_frame_store.h"
 
 namespace velbrook {
 
-// Up to this many corners the all-pairs pass takes a few milliseconds; above
-// it its quadratic cost shows, and the indexed pass takes over.
-inline constexpr size_t kAllPairsCornerLimit = 512;
+// Where the two passes cost about the same, a microsecond: below it the
+// all-pairs pass, with its literal pattern of mesh queries, is the cheaper
+// (the indexed pass has tables to set up), above it its quadratic cost soon
+// outgrows the indexed pass's.
+inline constexpr size_t kAllPairsCornerLimit = 12;
 
 // Welds with WeldCorners or WeldCornersIndexed, which append the same, chosen
 // by the number of corners in the store, so the choice costs no mesh query.
+// `reads` is what the face pass read, for the indexed pass.
 void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        const FaceFrameStore& store);
+                        const FaceFrameStore& store, const CornerReads& reads);
 
 }  // namespace velbrook
 

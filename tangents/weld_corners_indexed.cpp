@@ -1,27 +1,22 @@
 #include "tangents/weld_corners_indexed.h"
 
-#include <stdint.h>
+#include <stddef.h>
 
 #include "math/normalize.h"
-#include "runtime/algorithms.h"
-#include "runtime/array.h"
-#include "runtime/bits.h"
-#include "runtime/failure.h"
-#include "runtime/fixed_array.h"
 #include "math/vec3_ops.h"
+#include "runtime/array.h"
+#include "runtime/failure.h"
+#include "tangents/ascending_sort.h"
 #include "tangents/attribute_grid.h"
+#include "tangents/bit_numbering.h"
 #include "tangents/corner_match.h"
-#include "tangents/weld_face_records.h"
+#include "tangents/mesh_records.h"
+#include "tangents/prefix_sums.h"
+#include "tangents/recent_numbers.h"
 
 namespace velbrook {
 
 namespace {
-
-using AttributeBits = FixedArray<uint64_t, 4>;
-
-AttributeBits BitsOf(const CornerAttributes& attributes) {
-    return BitCast<AttributeBits>(attributes);
-}
 
 // The corners of the mesh, each as a number into a list of the distinct
 // attribute combinations (identical to the bit), numbered in the order they
@@ -33,169 +28,124 @@ struct DistinctCorners {
     Array<uint32_t> of_corner;
 };
 
-struct CornerIndices {
-    uint32_t position;
-    uint32_t texcoord;
-    uint32_t normal;
-
-    bool operator==(const CornerIndices&) const = default;
+// A corner read but not numbered yet.
+struct PendingCorner {
+    CornerAttributes attributes;
+    uint64_t hash;
+    uint32_t normal_index;
 };
 
-// Numbers attribute combinations as they come, by an open-addressing table
-// over their bits.  The table starts small and doubles as combinations come
-// in, since most meshes share each vertex among several corners: a table
-// sized for every corner would be several times larger than needed, and
-// each look into it a cache miss.
-class DistinctNumbering {
+// Numbers corners in scan order, a few corners behind the reading: a corner
+// the small table of recent corners does not know has its place in the
+// large table fetched when it is read, and looked at when it is numbered.
+// A corner whose normal index equals a recent corner's mostly has its
+// attributes too, which the small table finds without a look into the large
+// one.
+class CornerNumbering {
 public:
-    DistinctNumbering(size_t corner_count, DistinctCorners& distinct)
-        : slots_(BitCeil(corner_count / 8 + 1), kEmpty),
-          mask_(slots_.size() - 1),
-          distinct_(distinct) {
-        distinct_.attributes.reserve(corner_count);
-        distinct_.of_corner.reserve(corner_count);
+    CornerNumbering(size_t corner_count, DistinctCorners& distinct)
+        // most meshes share each vertex among four corners or more; the room
+        // past a quarter is for the seams, rows and columns that have more
+        // vertices than faces, so that a quad mesh does not double the list
+        : expected_(corner_count / 4 + corner_count / 16),
+          distinct_(distinct),
+          numbering_(expected_, distinct.attributes),
+          recent_(corner_count) {
+        distinct_.attributes.reserve(expected_);
+        distinct_.of_corner.resize(corner_count);
     }
 
-    // A corner whose three indices equal those of a recent corner mostly
-    // has its attributes too; asking a small table first spares a look into
-    // the large one.
-    void Add(const CornerAttributes& corner, const CornerIndices& indices) {
-        const AttributeBits bits = BitsOf(corner);
-        RecentCorner& recent = recent_[indices.position % recent_.size()];
-        if (recent.indices == indices && BitsOf(distinct_.attributes[recent.number]) == bits) {
-            distinct_.of_corner.push_back(recent.number);
-            return;
+    void Add(const CornerAttributes& attributes, uint32_t normal_index) {
+        PendingCorner& slot = pending_[read_ % kAhead];
+        if (read_ >= kAhead) {
+            NumberCorner(slot, read_ - kAhead);
         }
-        recent.indices = indices;
-        recent.number = Number(corner, bits);
-        distinct_.of_corner.push_back(recent.number);
+        slot = {attributes, HashOfBits(attributes), normal_index};
+        if (recent_.Find(normal_index) == RecentNumbers::kNone) {
+            numbering_.Prefetch(slot.hash);
+        }
+        ++read_;
+    }
+
+    // Numbers the corners still pending.
+    void Finish() {
+        const size_t first = read_ > kAhead ? read_ - kAhead : 0;
+        for (size_t corner = first; corner < read_; ++corner) {
+            NumberCorner(pending_[corner % kAhead], corner);
+        }
     }
 
 private:
-    static constexpr uint32_t kEmpty = UINT32_MAX;
+    static constexpr size_t kAhead = 8;
 
-    struct RecentCorner {
-        // no face record holds an index this large, so it starts out empty
-        CornerIndices indices{kEmpty, kEmpty, kEmpty};
-        uint32_t number = 0;
-    };
-
-    uint32_t Number(const CornerAttributes& corner, const AttributeBits& bits) {
-        size_t slot = HashOf(bits) & mask_;
-        while (slots_[slot] != kEmpty) {
-            const uint32_t known = slots_[slot];
-            if (BitsOf(distinct_.attributes[known]) == bits) {
-                return known;
-            }
-            slot = (slot + 1) & mask_;
+    void NumberCorner(const PendingCorner& pending, size_t corner) {
+        uint32_t number = recent_.Find(pending.normal_index);
+        if (number == RecentNumbers::kNone ||
+            !SameRecordBits(distinct_.attributes[number], pending.attributes)) {
+            number = numbering_.Number(pending.attributes, pending.hash);
+            recent_.Remember(pending.normal_index, number);
         }
-        const auto number = static_cast<uint32_t>(distinct_.attributes.size());
-        slots_[slot] = number;
-        distinct_.attributes.push_back(corner);
-        // at most two thirds full, so a search stays short
-        if ((distinct_.attributes.size() + 1) * 3 > slots_.size() * 2) {
-            Grow();
-        }
-        return number;
+        distinct_.of_corner[corner] = number;
     }
 
-    void Grow() {
-        slots_.assign(slots_.size() * 2, kEmpty);
-        mask_ = slots_.size() - 1;
-        for (uint32_t known = 0; known < distinct_.attributes.size(); ++known) {
-            size_t slot = HashOf(BitsOf(distinct_.attributes[known])) & mask_;
-            while (slots_[slot] != kEmpty) {
-                slot = (slot + 1) & mask_;
-            }
-            slots_[slot] = known;
-        }
-    }
-
-    static size_t HashOf(const AttributeBits& bits) {
-        uint64_t hash = bits[0];
-        for (size_t word = 1; word < bits.size(); ++word) {
-            hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull + bits[word];
-        }
-        hash ^= hash >> 32;
-        hash *= 0x94D049BB133111EBull;
-        hash ^= hash >> 29;
-        return static_cast<size_t>(hash);
-    }
-
-    Array<uint32_t> slots_;
-    size_t mask_;
+    size_t expected_;
     DistinctCorners& distinct_;
-    FixedArray<RecentCorner, 1024> recent_{};
+    BitNumbering<CornerAttributes> numbering_;
+    RecentNumbers recent_;
+    PendingCorner pending_[kAhead]{};
+    size_t read_ = 0;
 };
 
-size_t StoredCornerCount(uint32_t face_count, const FaceFrameStore& store) {
-    size_t corners = 0;
-    for (uint32_t face = 0; face < face_count; ++face) {
-        corners += store.CornerCount(face);
-    }
-    return corners;
-}
-
-// Every face's records, then its corners' position, texture coordinate and
-// normal, each read once, faces and corners in order.
-DistinctCorners ReadCorners(sdk::IMesh& mesh, uint32_t face_count,
-                            const FaceFrameStore& store, size_t corner_count) {
+// Every face's normal record, then its corners' normals, faces and corners
+// in order; positions and texture coordinates come from what the face pass
+// read.
+DistinctCorners NumberCorners(sdk::IMesh& mesh, uint32_t face_count,
+                              const FaceFrameStore& store, const CornerReads& reads) {
     DistinctCorners distinct;
     {
-        DistinctNumbering numbering(corner_count, distinct);
+        CornerNumbering numbering(reads.of_corner.size(), distinct);
+        uint32_t running = 0;
         for (uint32_t face = 0; face < face_count; ++face) {
-            const FaceRecords records = ReadFaceRecords(mesh, face, store);
-            const uint32_t corners = CornerCountOf(records.positions);
-            for (uint32_t corner = 0; corner < corners; ++corner) {
-                const CornerIndices indices{IndexAt(records.positions, corner),
-                                            IndexAt(records.texcoords, corner),
-                                            IndexAt(records.normals, corner)};
-                numbering.Add({Position(mesh, indices.position),
-                               TexCoordAt(mesh, indices.texcoord),
-                               Normal(mesh, indices.normal)},
-                              indices);
+            const sdk::FaceIndices normals = FaceNormalIndices(mesh, face);
+            const uint32_t corners = store.CornerCount(face);
+            for (uint32_t corner = 0; corner < corners; ++corner, ++running) {
+                const uint32_t normal_index = IndexAt(normals, corner);
+                const CornerRead& read = reads.of_corner[running];
+                numbering.Add({read.position, read.texcoord, Normal(mesh, normal_index)},
+                              normal_index);
             }
         }
-    }
-    // a mesh of few distinct combinations gives back the room kept for all,
-    // once the numbering table is gone
-    if (distinct.attributes.size() <= corner_count / 2) {
-        distinct.attributes.shrink_to_fit();
+        numbering.Finish();
     }
     return distinct;
 }
 
-// The corners of each distinct combination, ascending: the corners of
-// combination d are entries[starts[d]] .. entries[starts[d + 1] - 1].
-struct CornerLists {
-    Array<uint32_t> starts;
-    Array<uint32_t> entries;
-
-    uint32_t CountOf(uint32_t distinct) const {
-        return starts[distinct + size_t{1}] - starts[distinct];
-    }
+// What the match set of a combination is.
+enum class MatchKind : uint8_t {
+    kNothing,  // a NaN or infinite component: it matches nothing, not even itself
+    kItself,   // only its own corners
+    kOthers,   // other combinations too
 };
 
-CornerLists ListCorners(const DistinctCorners& distinct) {
-    const size_t count = distinct.attributes.size();
-    CornerLists lists;
-    lists.starts.assign(count + 1, 0);
-    for (const uint32_t of : distinct.of_corner) {
-        ++lists.starts[of + size_t{1}];
+Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct,
+                                       const AttributeGrid& grid) {
+    const auto count = static_cast<uint32_t>(distinct.attributes.size());
+    Array<MatchKind> kinds;
+    kinds.resize(count);
+    for (uint32_t d = 0; d < count; ++d) {
+        const CornerAttributes& reference = distinct.attributes[d];
+        if (!IsFinite(reference)) {
+            kinds[d] = MatchKind::kNothing;
+            continue;
+        }
+        bool others = false;
+        grid.ForEachCandidate(reference, [&](uint32_t candidate) {
+            others = others || (candidate != d &&
+                                CornersMatch(reference, distinct.attributes[candidate]));
+        });
+        kinds[d] = others ? MatchKind::kOthers : MatchKind::kItself;
     }
-    for (size_t d = 0; d < count; ++d) {
-        lists.starts[d + 1] += lists.starts[d];
-    }
-    lists.entries.resize(distinct.of_corner.size());
-    for (size_t corner = 0; corner < distinct.of_corner.size(); ++corner) {
-        lists.entries[lists.starts[distinct.of_corner[corner]]++] =
-            static_cast<uint32_t>(corner);
-    }
-    for (size_t d = count; d > 0; --d) {
-        lists.starts[d] = lists.starts[d - 1];
-    }
-    lists.starts[0] = 0;
-    return lists;
+    return kinds;
 }
 
 struct WeldedFrame {
@@ -203,20 +153,71 @@ struct WeldedFrame {
     Vec3 binormal{0.0f, 0.0f, 0.0f};
 };
 
-// Finds the match set of a distinct combination and adds up the stored
-// frames of its corners in scan order, exactly as the all-pairs pass does.
-class FrameWelder {
+void AddCorner(const FaceFrameStore& store, uint32_t corner, WeldedFrame& frame) {
+    Accumulate(frame.tangent, store.TangentAt(corner));
+    Accumulate(frame.binormal, store.BinormalAt(corner));
+}
+
+// A combination that matches only itself sums its own corners in scan
+// order: one pass over the corners in order does them all at once.
+void SumOwnCorners(const DistinctCorners& distinct, const Array<MatchKind>& kinds,
+                   const FaceFrameStore& store, Array<WeldedFrame>& frames) {
+    const auto corner_count = static_cast<uint32_t>(distinct.of_corner.size());
+    for (uint32_t corner = 0; corner < corner_count; ++corner) {
+        const uint32_t d = distinct.of_corner[corner];
+        if (kinds[d] == MatchKind::kItself) {
+            AddCorner(store, corner, frames[d]);
+        }
+    }
+}
+
+// The corners of each combination that matches others, ascending: those
+// of combination d are entries[starts[d]] .. entries[starts[d + 1] - 1].
+struct CornerLists {
+    Array<uint32_t> starts;
+    Array<uint32_t> entries;
+
+    uint32_t CountOf(uint32_t d) const { return starts[d + size_t{1}] - starts[d]; }
+};
+
+CornerLists ListSharedCorners(const DistinctCorners& distinct,
+                              const Array<MatchKind>& kinds) {
+    CornerLists lists;
+    lists.starts.assign(kinds.size() + 1, 0);
+    for (const uint32_t d : distinct.of_corner) {
+        lists.starts[d] += kinds[d] == MatchKind::kOthers ? 1u : 0u;
+    }
+    ReplaceCountsByStarts(lists.starts);
+    lists.entries.resize(lists.starts.back());
+    Array<uint32_t> next;
+    next.resize(kinds.size());
+    for (size_t d = 0; d < kinds.size(); ++d) {
+        next[d] = lists.starts[d];
+    }
+    const auto corner_count = static_cast<uint32_t>(distinct.of_corner.size());
+    for (uint32_t corner = 0; corner < corner_count; ++corner) {
+        const uint32_t d = distinct.of_corner[corner];
+        if (kinds[d] == MatchKind::kOthers) {
+            lists.entries[next[d]++] = corner;
+        }
+    }
+    return lists;
+}
+
+// Finds the match set of a combination that matches others and adds up the
+// stored frames of its corners in scan order, exactly as the all-pairs pass
+// does.
+class SharedWelder {
 public:
-    FrameWelder(const DistinctCorners& distinct, const CornerLists& lists,
-                const AttributeGrid& grid, const FaceFrameStore& store)
+    SharedWelder(const DistinctCorners& distinct, const CornerLists& lists,
+                 const AttributeGrid& grid, const FaceFrameStore& store)
         : distinct_(distinct), lists_(lists), grid_(grid), store_(store) {}
 
-    WeldedFrame Weld(uint32_t reference_number) {
-        WeldedFrame frame;
+    void Weld(uint32_t reference_number, WeldedFrame& frame) {
         const CornerAttributes& reference = distinct_.attributes[reference_number];
-        // a NaN or infinite component matches nothing, so the sums stay zero
-        if (!IsFinite(reference)) {
-            return frame;
+        const bool one_cell = AttributeGrid::SearchesOneCell(reference);
+        if (one_cell && WeldLoneMatches(reference, frame)) {
+            return;
         }
         matches_.clear();
         grid_.ForEachCandidate(reference, [&](uint32_t candidate) {
@@ -224,48 +225,58 @@ public:
                 matches_.push_back(candidate);
             }
         });
-        if (matches_.size() > 1 && !AttributeGrid::SearchesOneCell(reference)) {
-            Sort(matches_.begin(), matches_.end());
-            matches_.erase(Unique(matches_.begin(), matches_.end()), matches_.end());
+        // several cells may repeat entries
+        if (!one_cell) {
+            SortAscending(matches_, scratch_);
+            RemoveRepeats(matches_);
         }
-        if (matches_.size() == 1) {
-            // only its own corners, already ascending
-            AddCorners(lists_.starts[reference_number], lists_.starts[reference_number + 1],
-                       lists_.entries.data(), frame);
-        } else if (EachHasOneCorner(matches_)) {
-            // numbered by first appearance, lone corners ascend with their
-            // numbers: no list of corners to gather and sort, which for a
-            // crowd of distinct corners would hold them all
+        if (EachHasOneCorner()) {
             for (const uint32_t match : matches_) {
-                AddCorners(lists_.starts[match], lists_.starts[match] + 1, lists_.entries.data(),
-                           frame);
+                AddCorner(store_, lists_.entries[lists_.starts[match]], frame);
             }
-        } else {
-            corners_.clear();
-            for (const uint32_t match : matches_) {
-                corners_.insert(corners_.end(), lists_.entries.begin() + lists_.starts[match],
-                                lists_.entries.begin() + lists_.starts[match + size_t{1}]);
-            }
-            Sort(corners_.begin(), corners_.end());
-            AddCorners(0, static_cast<uint32_t>(corners_.size()), corners_.data(), frame);
+            return;
         }
-        Normalize(frame.tangent);
-        Normalize(frame.binormal);
-        return frame;
+        corners_.clear();
+        for (const uint32_t match : matches_) {
+            for (uint32_t at = lists_.starts[match]; at < lists_.starts[match + 1]; ++at) {
+                corners_.push_back(lists_.entries[at]);
+            }
+        }
+        SortAscending(corners_, scratch_);
+        for (const uint32_t corner : corners_) {
+            AddCorner(store_, corner, frame);
+        }
     }
 
 private:
-    bool EachHasOneCorner(const Array<uint32_t>& matches) const {
-        return AllOf(matches.begin(), matches.end(),
-                           [&](uint32_t match) { return lists_.CountOf(match) == 1; });
+    // Numbered by first appearance, lone corners ascend with their numbers,
+    // and one cell is visited in ascending order: while every match has one
+    // corner, its frame is added as it is found, with no list of corners to
+    // gather and sort, which for a crowd of distinct corners would hold them
+    // all.  False, with `frame` untouched, once a match has several.
+    bool WeldLoneMatches(const CornerAttributes& reference, WeldedFrame& frame) const {
+        bool lone = true;
+        WeldedFrame sum;
+        grid_.ForEachCandidate(reference, [&](uint32_t candidate) {
+            if (lone && CornersMatch(reference, distinct_.attributes[candidate])) {
+                const uint32_t start = lists_.starts[candidate];
+                lone = lists_.starts[candidate + size_t{1}] - start == 1;
+                AddCorner(store_, lists_.entries[start], sum);
+            }
+        });
+        if (lone) {
+            frame = sum;
+        }
+        return lone;
     }
 
-    void AddCorners(uint32_t begin, uint32_t end, const uint32_t* corners,
-                    WeldedFrame& frame) const {
-        for (uint32_t at = begin; at < end; ++at) {
-            Accumulate(frame.tangent, store_.TangentAt(corners[at]));
-            Accumulate(frame.binormal, store_.BinormalAt(corners[at]));
+    bool EachHasOneCorner() const {
+        for (const uint32_t match : matches_) {
+            if (lists_.CountOf(match) != 1) {
+                return false;
+            }
         }
+        return true;
     }
 
     const DistinctCorners& distinct_;
@@ -274,64 +285,54 @@ private:
     const FaceFrameStore& store_;
     Array<uint32_t> matches_;
     Array<uint32_t> corners_;
+    Array<uint32_t> scratch_;
 };
 
-// The welded frame of each corner in scan order; a combination shared by
-// several corners is welded at its first corner and kept for the others.
-// One number per combination says which: a combination of one corner, one
-// not welded yet, or where its kept frame is, so a corner costs one look
-// into this table on the way, however scattered its combination's corners.
-class CornerFrames {
-public:
-    CornerFrames(const DistinctCorners& distinct, const CornerLists& lists,
-                 const AttributeGrid& grid, const FaceFrameStore& store)
-        : distinct_(distinct), welder_(distinct, lists, grid, store) {
-        const auto count = static_cast<uint32_t>(distinct.attributes.size());
-        kept_at_.resize(count);
-        size_t shared = 0;
-        for (uint32_t d = 0; d < count; ++d) {
-            const bool alone = lists.CountOf(d) == 1;
-            kept_at_[d] = alone ? kAlone : kNotYetWelded;
-            shared += alone ? 0 : 1;
-        }
-        kept_.reserve(shared);
+void WeldSharedCombinations(const DistinctCorners& distinct, const Array<MatchKind>& kinds,
+                            const AttributeGrid& grid, const FaceFrameStore& store,
+                            Array<WeldedFrame>& frames) {
+    bool any = false;
+    for (const MatchKind kind : kinds) {
+        any = any || kind == MatchKind::kOthers;
     }
-
-    WeldedFrame Of(uint32_t corner) {
-        const uint32_t d = distinct_.of_corner[corner];
-        uint32_t& kept_at = kept_at_[d];
-        if (kept_at == kAlone) {
-            return welder_.Weld(d);
-        }
-        // corners come in scan order, so this is the combination's first
-        if (kept_at == kNotYetWelded) {
-            kept_at = static_cast<uint32_t>(kept_.size());
-            kept_.push_back(welder_.Weld(d));
-        }
-        return kept_[kept_at];
+    if (!any) {
+        return;
     }
+    const CornerLists lists = ListSharedCorners(distinct, kinds);
+    SharedWelder welder(distinct, lists, grid, store);
+    for (uint32_t d = 0; d < kinds.size(); ++d) {
+        if (kinds[d] == MatchKind::kOthers) {
+            welder.Weld(d, frames[d]);
+        }
+    }
+}
 
-private:
-    static constexpr uint32_t kAlone = UINT32_MAX;
-    static constexpr uint32_t kNotYetWelded = kAlone - 1;
-
-    const DistinctCorners& distinct_;
-    FrameWelder welder_;
-    Array<WeldedFrame> kept_;
-    Array<uint32_t> kept_at_;
-};
+// The normalised welded frame of every combination; one of a NaN or
+// infinite component keeps its zero sums.
+Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
+                                          const FaceFrameStore& store) {
+    const AttributeGrid grid(distinct.attributes);
+    const Array<MatchKind> kinds = ClassifyMatches(distinct, grid);
+    Array<WeldedFrame> frames;
+    frames.resize(kinds.size());
+    SumOwnCorners(distinct, kinds, store, frames);
+    WeldSharedCombinations(distinct, kinds, grid, store, frames);
+    for (WeldedFrame& frame : frames) {
+        Normalize(frame.tangent);
+        Normalize(frame.binormal);
+    }
+    return frames;
+}
 
 }  // namespace
 
-void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store) {
-    const size_t corner_count = StoredCornerCount(face_count, store);
-    if (corner_count > UINT32_MAX) {
+void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                        const CornerReads& reads) {
+    if (store.CornerCount() > UINT32_MAX) {
         throw Failure("too many face corners to weld");
     }
-    const DistinctCorners distinct = ReadCorners(mesh, face_count, store, corner_count);
-    const AttributeGrid grid(distinct.attributes);
-    const CornerLists lists = ListCorners(distinct);
-    CornerFrames frames(distinct, lists, grid, store);
+    const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);
+    const Array<WeldedFrame> frames = WeldCombinations(distinct, store);
 
     uint32_t running_index = 0;
     for (uint32_t face = 0; face < face_count; ++face) {
@@ -339,7 +340,7 @@ void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameSt
         // entry 0 keeps the quad flag; a triangle's entry 3 stays 0
         sdk::FaceIndices output{{corners == 4 ? 1u : 0u, 0u, 0u, 0u}};
         for (uint32_t corner = 0; corner < corners; ++corner) {
-            const WeldedFrame frame = frames.Of(running_index);
+            const WeldedFrame& frame = frames[distinct.of_corner[running_index]];
             mesh.AddTangent(&frame.tangent);
             mesh.AddBinormal(&frame.binormal);
             output.entries[corner] = (running_index << 1) | (output.entries[corner] & 1u);

@@ -1,5 +1,5 @@
-// Calculate on meshes above 512 corners, where the run welds through the
-// grid: the same output as the all-pairs pass, each record read once.
+// Calculate on meshes above the all-pairs limit, where the run welds through
+// the grid: the same output as the all-pairs pass, each record read once.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
+#include "tangents/weld_corners_for_mesh.h"
 #include "tests/module_under_test.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(LargeMesh, WeldsExactlyAsTheAllPairsPass) {
     const std::uint32_t faces = reference.GetNumFaces();
     velbrook::FaceFrameStore store;
     velbrook::BuildFaceFrames(reference, faces, store);
-    ASSERT_GT(store.CornerCount(), 512u);
+    ASSERT_GT(store.CornerCount(), velbrook::kAllPairsCornerLimit);
     velbrook::WeldCorners(reference, faces, store);
 
     Calculate();
@@ -87,25 +88,31 @@ TEST_F(LargeMesh, WeldsExactlyAsTheAllPairsPass) {
     EXPECT_TRUE(SameBytes(got.face_binormal_indices, expected.face_binormal_indices));
 }
 
-// The face pass reads positions and texture coordinates; the welding pass
-// reads every record once more and nothing after that.
+// The face pass reads positions and texture coordinates (a quad's corners 0
+// and 2 twice); the welding pass reads only the normal records and the
+// normals, each once, and nothing after that.
 TEST_F(LargeMesh, WeldingReadsEveryRecordOnce) {
     Calculate();
     const std::uint64_t faces = mesh_.data().face_position_indices.size();
     const std::uint64_t corners = faces * 4;
-    EXPECT_EQ(mesh_.count(MeshOperation::GetFacePositionIndices), 2 * faces);
-    EXPECT_EQ(mesh_.count(MeshOperation::GetFaceTexCoordIndices), 2 * faces);
+    EXPECT_EQ(mesh_.count(MeshOperation::GetFacePositionIndices), faces);
+    EXPECT_EQ(mesh_.count(MeshOperation::GetFaceTexCoordIndices), faces);
     EXPECT_EQ(mesh_.count(MeshOperation::GetFaceNormalIndices), faces);
-    EXPECT_EQ(mesh_.count(MeshOperation::GetPosition), faces * 6 + corners);
-    EXPECT_EQ(mesh_.count(MeshOperation::GetTexCoord), faces * 6 + corners);
+    EXPECT_EQ(mesh_.count(MeshOperation::GetPosition), faces * 6);
+    EXPECT_EQ(mesh_.count(MeshOperation::GetTexCoord), faces * 6);
     EXPECT_EQ(mesh_.count(MeshOperation::GetNormal), corners);
     EXPECT_EQ(mesh_.count(MeshOperation::AddTangent), corners);
     EXPECT_EQ(mesh_.count(MeshOperation::AddFaceBinormalIndices), faces);
 }
 
-// A host whose last face turns into a triangle once welding has begun: the
-// run stops with the error naming that face before appending anything.
-TEST_F(LargeMesh, FaceThatChangesItsCornerCountStopsTheRun) {
+// A host whose last face turns into a triangle once welding has begun,
+// against its promise: the welding pass does not read the position records
+// again, takes every face's corner count from what the face pass stored, and
+// so appends what it would have for the unchanged mesh.
+TEST_F(LargeMesh, FaceThatChangesItsCornerCountIsNotReadPastItsStoredCorners) {
+    host::MemoryMesh unchanged(WavyGrid());
+    EXPECT_EQ(testing_module::Calculator().Calculate(&unchanged, nullptr, &errors_, nullptr),
+              1.0f);
     const std::uint32_t last = static_cast<std::uint32_t>(
         mesh_.data().face_position_indices.size() - 1);
     mesh_.set_hook([&](const MeshCall& call) {
@@ -114,12 +121,10 @@ TEST_F(LargeMesh, FaceThatChangesItsCornerCountStopsTheRun) {
         }
     });
     Calculate();
-    EXPECT_EQ(errors_.errors(),
-              std::vector<std::string>{"face " + std::to_string(last) +
-                                       " has 3 corners now but had 4 when its frames were "
-                                       "computed"});
-    EXPECT_TRUE(mesh_.output().tangents.empty());
-    EXPECT_TRUE(mesh_.output().face_tangent_indices.empty());
+    EXPECT_TRUE(errors_.errors().empty());
+    EXPECT_TRUE(SameBytes(mesh_.output().tangents, unchanged.output().tangents));
+    EXPECT_TRUE(SameBytes(mesh_.output().face_tangent_indices,
+                          unchanged.output().face_tangent_indices));
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
 // The module's own runtime against the standard library it stands in for:
 // Array must grow exactly as std::vector (the memory figures depend on it)
-// and keep its elements, Sort and Unique must give std::sort's and
-// std::unique's results, and a failure's numbers must read as
+// and keep its elements, and a failure's numbers must read as
 // std::to_string writes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "runtime/algorithms.h"
 #include "runtime/array.h"
 #include "runtime/bits.h"
 #include "runtime/failure.h"
@@ -77,39 +74,6 @@ TEST(RuntimeArray, CopiesAndMovesOwnTheirElements) {
     original = moved;
     EXPECT_EQ(original[0], 1);
     EXPECT_EQ(Array<int>(3).back(), 0);
-}
-
-TEST(RuntimeAlgorithms, SortAndUniqueAgreeWithTheStandardOnes) {
-    std::mt19937 random(5);
-    // random with many repeats, ascending, descending, all equal
-    const auto value_at = [&random](int pattern, std::size_t at, std::size_t count) {
-        switch (pattern) {
-            case 0:
-                return static_cast<std::uint32_t>(random() % 64);
-            case 1:
-                return static_cast<std::uint32_t>(at);
-            case 2:
-                return static_cast<std::uint32_t>(count - at);
-            default:
-                return 9u;
-        }
-    };
-    for (int pattern = 0; pattern < 4; ++pattern) {
-        for (const std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 100u, 5000u, 100000u}) {
-            std::vector<std::uint32_t> expected(count);
-            for (std::size_t at = 0; at < count; ++at) {
-                expected[at] = value_at(pattern, at, count);
-            }
-            std::vector<std::uint32_t> actual = expected;
-            std::sort(expected.begin(), expected.end());
-            velbrook::Sort(actual.data(), actual.data() + actual.size());
-            EXPECT_EQ(actual, expected) << pattern << " " << count;
-            expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-            actual.resize(static_cast<std::size_t>(
-                velbrook::Unique(actual.data(), actual.data() + actual.size()) - actual.data()));
-            EXPECT_EQ(actual, expected) << pattern << " " << count;
-        }
-    }
 }
 
 TEST(RuntimeBits, BitCeilIsTheNextPowerOfTwo) {

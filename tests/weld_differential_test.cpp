@@ -19,7 +19,9 @@
 #include "runtime/failure.h"
 #include "tangents/corner_match.h"
 #include "tangents/face_frame_store.h"
+#include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
+#include "tangents/weld_corners_for_mesh.h"
 #include "tangents/weld_corners_indexed.h"
 #include "tests/bits.h"
 
@@ -143,7 +145,7 @@ RandomMesh MakeRandomMesh(std::uint32_t seed, std::uint32_t face_count) {
         mesh.data.texcoords.push_back({values.Near(b[3]), values.Near(b[4])});
         mesh.data.normals.push_back({values.Near(b[5]), values.Near(b[6]), values.Near(b[7])});
     }
-    mesh.store.Reserve(face_count, std::size_t{face_count} * 3);
+    mesh.store.Reserve(face_count);
     for (std::uint32_t face = 0; face < face_count; ++face) {
         const bool quad = values.Below(5) < 2;
         std::vector<std::uint32_t> position(quad ? 4 : 3);
@@ -201,13 +203,23 @@ std::string FirstDifference(const host::MeshOutput& all_pairs, const host::MeshO
     return "the index records";
 }
 
+// What the face pass reads of the mesh, for the indexed pass; the frames it
+// computes are set aside for the test's own.
+velbrook::CornerReads ReadsOf(const host::MeshData& data) {
+    host::MemoryMesh mesh(data);
+    velbrook::FaceFrameStore computed;
+    velbrook::CornerReads reads;
+    velbrook::BuildFaceFrames(mesh, mesh.GetNumFaces(), computed, reads);
+    return reads;
+}
+
 ::testing::AssertionResult BothPassesAgree(const host::MeshData& data,
                                            const FaceFrameStore& store) {
     host::MemoryMesh all_pairs(data);
     host::MemoryMesh indexed(data);
     const auto face_count = static_cast<std::uint32_t>(data.face_position_indices.size());
     velbrook::WeldCorners(all_pairs, face_count, store);
-    velbrook::WeldCornersIndexed(indexed, face_count, store);
+    velbrook::WeldCornersIndexed(indexed, face_count, store, ReadsOf(data));
     const host::MeshOutput& a = all_pairs.output();
     const host::MeshOutput& b = indexed.output();
     if (SameBytes(a.tangents, b.tangents) && SameBytes(a.binormals, b.binormals) &&
@@ -218,6 +230,7 @@ std::string FirstDifference(const host::MeshOutput& all_pairs, const host::MeshO
     return ::testing::AssertionFailure() << "first difference: " << FirstDifference(a, b);
 }
 
+// Many of them around the corner count at which the run switches passes.
 TEST(WeldDifferential, SmallRandomMeshesWeldTheSameInBothPasses) {
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         const RandomMesh mesh = MakeRandomMesh(seed, 1 + seed % 100);
@@ -229,7 +242,7 @@ TEST(WeldDifferential, SmallRandomMeshesWeldTheSameInBothPasses) {
 TEST(WeldDifferential, LargeRandomMeshesWeldTheSameInBothPasses) {
     for (std::uint32_t seed = 1001; seed <= 1016; ++seed) {
         const RandomMesh mesh = MakeRandomMesh(seed, 200 + (seed % 4) * 30);
-        ASSERT_GT(mesh.store.CornerCount(), 512u);
+        ASSERT_GT(mesh.store.CornerCount(), velbrook::kAllPairsCornerLimit);
         ASSERT_TRUE(BothPassesAgree(mesh.data, mesh.store)) << "seed " << seed;
     }
 }
@@ -272,29 +285,38 @@ TEST(WeldDifferential, CrowdedAndChainedCornersWeldTheSame) {
     EXPECT_TRUE(BothPassesAgree(mesh.data, mesh.store));
 }
 
-TEST(WeldIndexed, FaceWhoseCornerCountChangedStopsBeforeAnyAppend) {
+// The all-pairs pass stops at a face whose corner count has changed since
+// the face pass; the indexed pass asks only for the normal records, takes
+// the corner counts from the store and welds what the face pass read.
+TEST(WeldIndexed, FaceWhoseCornerCountChangedIsNotReadPastItsStoredCorners) {
     RandomMesh mesh = MakeRandomMesh(5, 200);
+    const velbrook::CornerReads reads = ReadsOf(mesh.data);
+    host::MemoryMesh unchanged(mesh.data);
+    velbrook::WeldCorners(unchanged, 200, mesh.store);
+
     const std::uint32_t changed = 150;
     mesh.data.face_position_indices[changed].entries[0] ^= 1u;
     const std::uint32_t now = 7 - mesh.store.CornerCount(changed);
     const std::string expected = "face 150 has " + std::to_string(now) + " corners now but had " +
                                  std::to_string(mesh.store.CornerCount(changed)) +
                                  " when its frames were computed";
-    for (const bool indexed : {false, true}) {
-        host::MemoryMesh host_mesh(mesh.data);
-        try {
-            if (indexed) {
-                velbrook::WeldCornersIndexed(host_mesh, 200, mesh.store);
-            } else {
-                velbrook::WeldCorners(host_mesh, 200, mesh.store);
-            }
-            ADD_FAILURE() << "no error";
-        } catch (const velbrook::Failure& error) {
-            EXPECT_EQ(error.what(), expected);
-        }
-        EXPECT_TRUE(host_mesh.output().tangents.empty());
-        EXPECT_TRUE(host_mesh.output().face_tangent_indices.empty());
+    host::MemoryMesh all_pairs(mesh.data);
+    try {
+        velbrook::WeldCorners(all_pairs, 200, mesh.store);
+        ADD_FAILURE() << "no error";
+    } catch (const velbrook::Failure& error) {
+        EXPECT_EQ(error.what(), expected);
     }
+    EXPECT_TRUE(all_pairs.output().tangents.empty());
+    EXPECT_TRUE(all_pairs.output().face_tangent_indices.empty());
+
+    host::MemoryMesh indexed(mesh.data);
+    velbrook::WeldCornersIndexed(indexed, 200, mesh.store, reads);
+    EXPECT_TRUE(SameBytes(indexed.output().tangents, unchanged.output().tangents));
+    EXPECT_TRUE(SameBytes(indexed.output().binormals, unchanged.output().binormals));
+    EXPECT_TRUE(SameBytes(indexed.output().face_tangent_indices,
+                          unchanged.output().face_tangent_indices));
+    EXPECT_EQ(indexed.count(host::MeshOperation::GetFacePositionIndices), 0u);
 }
 
 }  // namespace

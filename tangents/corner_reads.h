@@ -1,0 +1,54 @@
+// What the face pass read of each corner, kept for the indexed welding pass
+// so that it need not ask the mesh for the same records again: the host
+// promises that nothing in the mesh changes while Calculate runs.
+#ifndef VELBROOK_TANGENTS_CORNER_READS_H
+#define VELBROOK_TANGENTS_CORNER_READS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "runtime/array.h"
+#include "sdk/plugin_sdk.h"
+#include "tangents/corner_room.h"
+
+namespace velbrook {
+
+struct CornerRead {
+    QuarvelC_SDK_105::Vec3 position;
+    QuarvelC_SDK_105::TexCoord texcoord;
+};
+
+// Every corner's read, faces and corners in order.  Kept as they come, one
+// after another: numbering them as they come would cost a table look for
+// every corner, which the welding pass pays once anyway for the corners'
+// full attributes.
+struct CornerReads {
+    Array<CornerRead> of_corner;
+};
+
+// Fills CornerReads as the face pass reads corners, making room as the face
+// frame store does.
+class CornerReadRecorder {
+public:
+    CornerReadRecorder(uint32_t face_count, CornerReads& reads)
+        : reads_(reads), room_(face_count) {
+        reads_.of_corner.reserve(room_.First());
+    }
+
+    // The read of the next corner, one of face `face`.
+    void Add(const CornerRead& read, uint32_t face) {
+        Array<CornerRead>& list = reads_.of_corner;
+        if (list.size() == list.capacity()) {
+            list.reserve(room_.Grown(list.size(), face, list.capacity(), list.size() + 1));
+        }
+        list.push_back(read);
+    }
+
+private:
+    CornerReads& reads_;
+    CornerRoom room_;
+};
+
+}  // namespace velbrook
+
+#endif  // VELBROOK_TANGENTS_CORNER_READS_H
