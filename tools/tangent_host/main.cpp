@@ -13,7 +13,9 @@
 #include "tools/tangent_host/arguments.h"
 #include "tools/tangent_host/calculation.h"
 #include "tools/tangent_host/console.h"
+#include "tools/tangent_host/convert_command.h"
 #include "tools/tangent_host/corner_rows.h"
+#include "tools/tangent_host/exit_codes.h"
 #include "tools/tangent_host/mesh_import.h"
 #include "tools/tangent_host/module_info.h"
 #include "tools/tangent_host/module_path.h"
@@ -22,14 +24,6 @@
 
 namespace tangent_host {
 namespace {
-
-enum ExitCode : int {
-    kDone = 0,
-    kCalculationFailed = 1,
-    kBadInput = 2,
-    kModuleUnusable = 3,
-    kOutputFailed = 4,
-};
 
 struct Outcome {
     std::vector<MeshRows> rows;
@@ -138,6 +132,9 @@ int Run(const Options& options, const char* argv0) {
 
 int main(int argc, char** argv) {
     using namespace tangent_host;
+    if (argc > 1 && std::string(argv[1]) == "convert") {
+        return RunConvertCommand(std::vector<std::string>(argv + 2, argv + argc), argv[0]);
+    }
     Options options;
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
