@@ -46,17 +46,36 @@ struct Grid {
 };
 
 // Covered texels with at least one neighbour that is not covered: ring 0's
-// outer edge, where the first ring starts.
-std::vector<std::uint32_t> IslandEdges(const Grid& grid, std::vector<std::uint32_t>& source) {
+// outer edge, where the first ring starts.  Inner texels are looked at
+// through direct offsets: this scan visits every texel of the map.
+std::vector<std::uint32_t> IslandEdges(const Grid& grid, const Coverage& coverage) {
     std::vector<std::uint32_t> edges;
-    for (std::uint32_t i = 0; i < source.size(); ++i) {
-        if (source[i] == kNoSource) {
-            continue;
-        }
+    const auto open_at_border = [&](std::uint32_t i) {
         bool open = false;
-        grid.ForNeighbours(i, [&](std::uint32_t n) { open = open || source[n] == kNoSource; });
-        if (open) {
-            edges.push_back(i);
+        grid.ForNeighbours(i, [&](std::uint32_t n) { open = open || coverage[n] == 0; });
+        return open;
+    };
+    const std::size_t w = static_cast<std::size_t>(grid.width);
+    for (int y = 0; y < grid.height; ++y) {
+        const bool border_row = y == 0 || y + 1 == grid.height;
+        for (int x = 0; x < grid.width; ++x) {
+            const std::uint32_t i = grid.Index(x, y);
+            if (coverage[i] == 0) {
+                continue;
+            }
+            bool open = false;
+            if (border_row || x == 0 || x + 1 == grid.width) {
+                open = open_at_border(i);
+            } else {
+                const std::uint8_t* above = &coverage[i - w];
+                const std::uint8_t* here = &coverage[i];
+                const std::uint8_t* below = &coverage[i + w];
+                open = (above[-1] == 0) | (above[0] == 0) | (above[1] == 0) | (here[-1] == 0) |
+                       (here[1] == 0) | (below[-1] == 0) | (below[0] == 0) | (below[1] == 0);
+            }
+            if (open) {
+                edges.push_back(i);
+            }
         }
     }
     return edges;
@@ -105,7 +124,7 @@ std::uint64_t PadIslands(const Coverage& coverage, int rings, MapImage& image,
     for (std::uint32_t i = 0; i < coverage.size(); ++i) {
         source[i] = coverage[i] != 0 ? i : kNoSource;
     }
-    std::vector<std::uint32_t> ring = IslandEdges(grid, source);
+    std::vector<std::uint32_t> ring = IslandEdges(grid, coverage);
     std::uint64_t count = 0;
     for (int k = 0; k < rings && !ring.empty(); ++k) {
         ring = NextRing(grid, ring, source);
