@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-packages.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF >/dev/null
-cmake --build build-release --target velbrook_bench
+cmake --build build-release --target velbrook_bench tangent_host_bench
 build-release/bin/velbrook_bench "$@"
+build-release/bin/tangent_host_bench "$@"
