@@ -228,12 +228,13 @@ int Convert(const ConvertOptions& options, const char* argv0) {
     std::vector<bool> padded;
     const std::uint64_t padded_count = PadIslands(drawn.coverage, options.padding, output, padded);
     FillBackgroundAndAlpha(drawn.coverage, padded, options, input, output);
+    MapImage written;
     try {
-        WriteMap(options.output, output);
+        written = WriteMap(options.output, output);
     } catch (const ImageError& error) {
         Fail(options.output, error.what(), kOutputFailed);
     }
-    PrintSummary(options, output, drawn, padded_count);
+    PrintSummary(options, written, drawn, padded_count);
     return std::fflush(stdout) == 0 ? kDone : kOutputFailed;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/tangent_host/convert_image.h"
 
+#include "tools/tangent_host/convert_codes.h"
+
 #include <OpenImageIO/imageio.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -114,6 +117,27 @@ bool WritePixels(oiio::ImageOutput& output, const MapImage& image) {
     return output.write_image(oiio::TypeDesc::FLOAT, image.samples.data());
 }
 
+std::optional<SampleKind> KindWritten(const oiio::TypeDesc& format) {
+    try {
+        return KindOf(format);
+    } catch (const ImageError&) {
+        return std::nullopt;
+    }
+}
+
+// The same vectors (and alpha) in another kind of samples.
+MapImage Reexpressed(const MapImage& image, SampleKind kind, bool half_floats) {
+    MapImage result = image;
+    result.kind = kind;
+    result.half_floats = half_floats;
+    for (std::size_t i = 0; i < image.samples.size(); ++i) {
+        const bool alpha = i % static_cast<std::size_t>(image.channels) == 3;
+        result.samples[i] = alpha ? EncodeAlpha(DecodeAlpha(image.samples[i], image.kind), kind)
+                                  : EncodeComponent(DecodeComponent(image.samples[i], image.kind), kind);
+    }
+    return result;
+}
+
 // Beside the output, so that the rename stays within one file system.
 std::string TemporaryPathFor(const std::string& path) {
     return path + ".part-" + std::to_string(getpid());
@@ -165,14 +189,25 @@ MapImage ReadMap(const std::string& path) {
 
 void CheckWritableFormat(const std::string& path) { (void)WriterFor(path); }
 
-void WriteMap(const std::string& path, const MapImage& image) {
+MapImage WriteMap(const std::string& path, const MapImage& image) {
     auto output = WriterFor(path);
     oiio::ImageSpec spec(image.width, image.height, image.channels, FileTypeOf(image));
     // PNG's default deflate level costs several times the conversion itself
     // for a large map, for a few percent of file size.
     spec.attribute("png:compressionLevel", 3);
     const std::string temporary = TemporaryPathFor(path);
-    bool written = output->open(temporary, spec) && WritePixels(*output, image);
+    bool written = output->open(temporary, spec);
+    MapImage stored;
+    if (written) {
+        // the writer may have taken another kind than asked for
+        const oiio::TypeDesc taken = output->spec().format;
+        const std::optional<SampleKind> kind = KindWritten(taken);
+        const bool half = taken == oiio::TypeDesc::HALF;
+        stored = kind && (*kind != image.kind || half != image.half_floats)
+                     ? Reexpressed(image, *kind, half)
+                     : image;
+        written = WritePixels(*output, stored);
+    }
     written = output->close() && written;
     std::error_code error;
     if (written) {
@@ -183,6 +218,8 @@ void WriteMap(const std::string& path, const MapImage& image) {
         std::filesystem::remove(temporary, error);
         throw ImageError("cannot be written: " + reason);
     }
+    stored.samples.clear();
+    return stored;
 }
 
 }  // namespace tangent_host

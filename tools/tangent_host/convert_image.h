@@ -48,8 +48,11 @@ void CheckWritableFormat(const std::string& path);
 
 // Writes into a temporary file beside path and renames it over path once it
 // is complete, so that path is never left half-written; the temporary file is
-// removed on failure.  Throws ImageError.
-void WriteMap(const std::string& path, const MapImage& image);
+// removed on failure.  A format that cannot hold the image's kind of samples
+// (OpenEXR holds no whole numbers, TGA no 16 bits) gets the same vectors in
+// the kind it holds.  Returns the kind written (with the half-float flag).
+// Throws ImageError.
+MapImage WriteMap(const std::string& path, const MapImage& image);
 
 }  // namespace tangent_host
 
