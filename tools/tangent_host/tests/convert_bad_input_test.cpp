@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,77 +47,82 @@ struct BadConvert {
     const char* name;
     // the arguments after "convert" and before -o
     std::vector<std::string> (*arguments)();
-    // what the line starts with, after "tangent-host: "
-    std::string (*line)();
+    // what the line starts with, after "tangent-host: ", for the output path
+    std::string (*line)(const std::string& output);
     const char* output_name;
 };
 
 const BadConvert kBadConverts[] = {
     {"MissingImage",
      [] { return std::vector<std::string>{Example("sphere.obj"), "--object-space", "/nonexistent/map.png"}; },
-     [] { return std::string("/nonexistent/map.png: no such file"); }, "out.png"},
+     [](const std::string&) { return std::string("/nonexistent/map.png: no such file"); }, "out.png"},
     {"ImageThatIsNotOne",
      [] {
          return std::vector<std::string>{Example("sphere.obj"), "--object-space",
                                          WriteTempFile("text.png", "not an image\n")};
      },
-     [] { return WriteTempFile("text.png", "not an image\n") + ": cannot be read as an image: "; },
+     [](const std::string&) {
+         return WriteTempFile("text.png", "not an image\n") + ": cannot be read as an image: ";
+     },
      "out.png"},
     {"OneChannel",
      [] { return std::vector<std::string>{Example("sphere.obj"), "--object-space", MapOfChannels(1)}; },
-     [] { return MapOfChannels(1) + ": has 1 channel; a normal map needs 3 (RGB) or 4 (RGBA)"; },
+     [](const std::string&) { return MapOfChannels(1) + ": has 1 channel; a normal map needs 3 (RGB) or 4 (RGBA)"; },
      "out.png"},
     {"TwoChannels",
      [] { return std::vector<std::string>{Example("sphere.obj"), "--tangent-space", MapOfChannels(2)}; },
-     [] { return MapOfChannels(2) + ": has 2 channels; a normal map needs 3 (RGB) or 4 (RGBA)"; },
+     [](const std::string&) { return MapOfChannels(2) + ": has 2 channels; a normal map needs 3 (RGB) or 4 (RGBA)"; },
      "out.png"},
     {"ImageTooLarge",
      [] { return std::vector<std::string>{Example("sphere.obj"), "--object-space", MapTooWide()}; },
-     [] { return MapTooWide() + ": is 32769x1 texels; a map may have at most 32768 each way"; },
+     [](const std::string&) { return MapTooWide() + ": is 32769x1 texels; a map may have at most 32768 each way"; },
      "out.png"},
     {"MeshWithoutTextureCoordinates",
      [] { return std::vector<std::string>{TestData("no_texcoords.obj"), "--object-space", FlatMap()}; },
-     [] { return TestData("no_texcoords.obj") + ": mesh 'bare' has no texture coordinates"; },
+     [](const std::string&) { return TestData("no_texcoords.obj") + ": mesh 'bare' has no texture coordinates"; },
      "out.png"},
     {"MeshNameNotInTheFile",
      [] {
          return std::vector<std::string>{Example("sphere.obj"), "--mesh", "cube", "--object-space",
                                          FlatMap()};
      },
-     [] { return Example("sphere.obj") + ": holds no mesh named 'cube' (it holds: sphere)"; },
+     [](const std::string&) { return Example("sphere.obj") + ": holds no mesh named 'cube' (it holds: sphere)"; },
      "out.png"},
     {"MissingMeshFile",
      [] { return std::vector<std::string>{"/nonexistent/mesh.obj", "--object-space", FlatMap()}; },
-     [] { return std::string("/nonexistent/mesh.obj: no such file"); }, "out.png"},
+     [](const std::string&) { return std::string("/nonexistent/mesh.obj: no such file"); },
+     "out.png"},
     {"SizeZero",
      [] {
          return std::vector<std::string>{Example("sphere.obj"), "--size", "0x16", "--object-space",
                                          FlatMap()};
      },
-     [] { return std::string("--size 0x16: width and height must be 1 to 32768, as WxH"); },
+     [](const std::string&) { return std::string("--size 0x16: width and height must be 1 to 32768, as WxH"); },
      "out.png"},
     {"SizeAboveTheLargest",
      [] {
          return std::vector<std::string>{Example("sphere.obj"), "--size", "16x32769",
                                          "--object-space", FlatMap()};
      },
-     [] { return std::string("--size 16x32769: width and height must be 1 to 32768, as WxH"); },
+     [](const std::string&) { return std::string("--size 16x32769: width and height must be 1 to 32768, as WxH"); },
      "out.png"},
     {"OutputFormatNotWritable",
      [] { return std::vector<std::string>{Example("sphere.obj"), "--object-space", FlatMap()}; },
-     [] {
-         return (std::filesystem::temp_directory_path() / "convert-bad" / "out.mesh").string() +
-                ": no image format to write is known for the name ending '.mesh'";
+     [](const std::string& output) {
+         return output + ": no image format to write is known for the name ending '.mesh'";
      },
      "out.mesh"},
 };
+
+void PrintTo(const BadConvert& bad, std::ostream* out) { *out << bad.name; }
 
 class BadConvertInput : public testing::TestWithParam<BadConvert> {};
 
 TEST_P(BadConvertInput, GivesOneLineExitCodeTwoAndNoOutput) {
     const BadConvert& bad = GetParam();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "convert-bad";
-    std::filesystem::remove_all(folder);
+    // a folder of this case's own, so that nothing else writes there
+    const std::filesystem::path folder =
+        std::filesystem::path(WriteTempFile("marker", "")).parent_path() / bad.name;
     std::filesystem::create_directories(folder);
     const std::string output = (folder / bad.output_name).string();
 
@@ -128,7 +134,7 @@ TEST_P(BadConvertInput, GivesOneLineExitCodeTwoAndNoOutput) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2);
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
-    EXPECT_EQ(result.err.rfind("tangent-host: " + bad.line(), 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind("tangent-host: " + bad.line(output), 0), 0u) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "something was written";
     std::filesystem::remove_all(folder);

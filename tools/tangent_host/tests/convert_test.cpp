@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ struct RoundTrip {
     double tolerance;   // per component of the decoded vectors
 };
 
+void PrintTo(const RoundTrip& test, std::ostream* out) { *out << test.mesh << test.ending; }
+
 class ConvertRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 // Object space to tangent space and back gives the input again at every
@@ -162,6 +165,8 @@ struct Green {
     const char* option;
     double sign;   // of the tangent-space green channel
 };
+
+void PrintTo(const Green& green, std::ostream* out) { *out << "--green " << green.option; }
 
 class ConvertBump : public testing::TestWithParam<Green> {};
 
@@ -346,6 +351,8 @@ struct Format {
     std::vector<std::string> bits;   // the --bits option, if any
     SampleKind written;
 };
+
+void PrintTo(const Format& format, std::ostream* out) { *out << format.ending; }
 
 class ConvertFormats : public testing::TestWithParam<Format> {};
 
