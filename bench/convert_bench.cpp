@@ -36,6 +36,7 @@ std::filesystem::path WorkFolder() {
 bool RunTool(std::vector<std::string> words) {
     words.insert(words.begin(), TANGENT_HOST_PATH);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -56,7 +57,7 @@ bool RunTool(std::vector<std::string> words) {
 // made by the tool from a flat tangent-space map.
 std::string ObjectSpaceMap(int side) {
     const std::string flat = (WorkFolder() / "flat.png").string();
-    const std::string object = (WorkFolder() / ("object-" + std::to_string(side) + ".png")).string();
+    std::string object = (WorkFolder() / ("object-" + std::to_string(side) + ".png")).string();
     if (std::filesystem::exists(object)) {
         return object;
     }

@@ -26,7 +26,7 @@ namespace {
 
 // A run cannot go on; the line has been printed.
 struct Stop {
-    int exit_code;
+    int exit_code = kBadInput;
 };
 
 void Fail(const std::string& path, const std::string& problem, int exit_code = kBadInput) {

@@ -197,16 +197,18 @@ MapImage WriteMap(const std::string& path, const MapImage& image) {
     spec.attribute("png:compressionLevel", 3);
     const std::string temporary = TemporaryPathFor(path);
     bool written = output->open(temporary, spec);
-    MapImage stored;
+    MapImage reexpressed;
+    const MapImage* stored = &image;
     if (written) {
         // the writer may have taken another kind than asked for
         const oiio::TypeDesc taken = output->spec().format;
         const std::optional<SampleKind> kind = KindWritten(taken);
         const bool half = taken == oiio::TypeDesc::HALF;
-        stored = kind && (*kind != image.kind || half != image.half_floats)
-                     ? Reexpressed(image, *kind, half)
-                     : image;
-        written = WritePixels(*output, stored);
+        if (kind && (*kind != image.kind || half != image.half_floats)) {
+            reexpressed = Reexpressed(image, *kind, half);
+            stored = &reexpressed;
+        }
+        written = WritePixels(*output, *stored);
     }
     written = output->close() && written;
     std::error_code error;
@@ -218,8 +220,13 @@ MapImage WriteMap(const std::string& path, const MapImage& image) {
         std::filesystem::remove(temporary, error);
         throw ImageError("cannot be written: " + reason);
     }
-    stored.samples.clear();
-    return stored;
+    MapImage format;
+    format.width = stored->width;
+    format.height = stored->height;
+    format.channels = stored->channels;
+    format.kind = stored->kind;
+    format.half_floats = stored->half_floats;
+    return format;
 }
 
 }  // namespace tangent_host

@@ -18,7 +18,7 @@ namespace tangent_host {
 // repeated in every direction ("tiled"): a texel of the map is the tiled one
 // taken modulo the map's width and height.
 struct RasterTriangle {
-    std::array<TexelPoint, 3> points;
+    std::array<TexelPoint, 3> points{};
     double area = 0.0;           // positive, or zero for a triangle that covers nothing
     bool clockwise = false;      // the corners' order on the image (y down)
     std::array<bool, 3> owns_edge{};   // edge i runs from corner i + 1 to i + 2

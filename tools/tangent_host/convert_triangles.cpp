@@ -37,8 +37,8 @@ std::array<double, 2> WrapOffset(const FaceCorners& face, bool& wrapped) {
     return {std::floor(u), std::floor(v)};
 }
 
-MapTriangle TriangleOf(const FaceCorners& face, std::array<std::size_t, 3> corners,
-                       std::array<double, 2> offset, int width, int height) {
+MapTriangle TriangleOf(const FaceCorners& face, const std::array<std::size_t, 3>& corners,
+                       const std::array<double, 2>& offset, int width, int height) {
     MapTriangle triangle{};
     for (std::size_t i = 0; i < 3; ++i) {
         const CornerRow& row = face.first[corners[i]];

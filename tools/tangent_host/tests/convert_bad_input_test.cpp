@@ -33,7 +33,7 @@ std::string MapOfChannels(int channels) {
     MapImage image;
     image.width = image.height = 4;
     image.channels = channels;
-    image.samples.assign(static_cast<std::size_t>(16 * channels), 100.0f);
+    image.samples.assign(16 * static_cast<std::size_t>(channels), 100.0f);
     return map_files::WriteMapFile("channels" + std::to_string(channels) + ".png", image);
 }
 

@@ -43,7 +43,7 @@ MapImage MakeMap(int width, int height, SampleKind kind,
 }
 
 std::string WriteMapFile(const std::string& name, const MapImage& image) {
-    const std::string path = tool_run::WriteTempFile(name, "");
+    std::string path = tool_run::WriteTempFile(name, "");
     tangent_host::WriteMap(path, image);
     return path;
 }
