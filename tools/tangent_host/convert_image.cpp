@@ -4,6 +4,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -143,13 +144,57 @@ std::string TemporaryPathFor(const std::string& path) {
     return path + ".part-" + std::to_string(getpid());
 }
 
+ImageError NoWriterFor(const std::string& path) {
+    const std::string ending = std::filesystem::path(path).extension().string();
+    return ImageError("no image format to write is known for the name ending '" + ending + "'");
+}
+
+// Items of a list separated by `separator`.
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(separator); end != std::string::npos;
+         end = text.find(separator, start)) {
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    items.push_back(text.substr(start));
+    return items;
+}
+
+// The name of the format that reads and writes files of this ending, from
+// the library's lists ("format:ending,ending;..."), without making a
+// writer: some writers (OpenEXR's) read unset fields when one is destroyed
+// unopened.
+std::string FormatForEnding(const std::string& ending) {
+    std::string extensions;
+    oiio::getattribute("extension_list", extensions);
+    for (const std::string& entry : Split(extensions, ';')) {
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string::npos) {
+            continue;
+        }
+        for (const std::string& known : Split(entry.substr(colon + 1), ',')) {
+            if (known == ending) {
+                return entry.substr(0, colon);
+            }
+        }
+    }
+    return {};
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 std::unique_ptr<oiio::ImageOutput> WriterFor(const std::string& path) {
     auto output = oiio::ImageOutput::create(path);
     if (!output) {
         (void)oiio::geterror();
-        const std::string ending = std::filesystem::path(path).extension().string();
-        throw ImageError("no image format to write is known for the name ending '" + ending +
-                         "'");
+        throw NoWriterFor(path);
     }
     return output;
 }
@@ -187,7 +232,18 @@ MapImage ReadMap(const std::string& path) {
     return image;
 }
 
-void CheckWritableFormat(const std::string& path) { (void)WriterFor(path); }
+void CheckWritableFormat(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    const std::string format = extension.empty() ? "" : FormatForEnding(LowerCase(extension.substr(1)));
+    std::string writers;
+    oiio::getattribute("output_format_list", writers);
+    for (const std::string& writer : Split(writers, ',')) {
+        if (!format.empty() && writer == format) {
+            return;
+        }
+    }
+    throw NoWriterFor(path);
+}
 
 MapImage WriteMap(const std::string& path, const MapImage& image) {
     auto output = WriterFor(path);
