@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "host/plugin_session.h"
@@ -263,6 +264,10 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const char* arg
     }
     try {
         return RunConvert(options, argv0);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tangent-host: %s: not enough memory for the map\n",
+                     options.output.c_str());
+        return kOutputFailed;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tangent-host: %s\n", error.what());
         return kCalculationFailed;
