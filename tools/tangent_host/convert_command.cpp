@@ -163,15 +163,20 @@ void FillBackgroundAndAlpha(const Coverage& coverage, const std::vector<bool>& p
     }
 }
 
+// "1 face has" or "N faces have".
+std::string FacesHave(std::uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " face has" : " faces have");
+}
+
 void WarnAboutLayout(const MapTriangles& triangles, const DrawnTexels& drawn,
                      const ConvertOptions& options, Console& console) {
     if (triangles.wrapped_faces > 0) {
-        console.Warning(options.mesh_file + ": " + std::to_string(triangles.wrapped_faces) +
-                        " faces have texture coordinates outside [0, 1]; they wrap around");
+        console.Warning(options.mesh_file + ": " + FacesHave(triangles.wrapped_faces) +
+                        " texture coordinates outside [0, 1], wrapped around");
     }
     if (triangles.unmapped_faces > 0) {
-        console.Warning(options.mesh_file + ": " + std::to_string(triangles.unmapped_faces) +
-                        " faces have texture coordinates that are not finite; not drawn");
+        console.Warning(options.mesh_file + ": " + FacesHave(triangles.unmapped_faces) +
+                        " texture coordinates that are not finite, not drawn");
     }
     if (drawn.drawn_twice > 0) {
         console.Warning(options.mesh_file + ": faces overlap in texture space: " +

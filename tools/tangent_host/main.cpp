@@ -13,13 +13,13 @@
 #include "tools/tangent_host/arguments.h"
 #include "tools/tangent_host/calculation.h"
 #include "tools/tangent_host/console.h"
-#include "tools/tangent_host/convert_command.h"
 #include "tools/tangent_host/corner_rows.h"
 #include "tools/tangent_host/exit_codes.h"
 #include "tools/tangent_host/mesh_import.h"
 #include "tools/tangent_host/module_info.h"
 #include "tools/tangent_host/module_path.h"
 #include "tools/tangent_host/row_writers.h"
+#include "tools/tangent_host/subcommand.h"
 #include "tools/tangent_host/summary.h"
 
 namespace tangent_host {
@@ -133,7 +133,7 @@ int Run(const Options& options, const char* argv0) {
 int main(int argc, char** argv) {
     using namespace tangent_host;
     if (argc > 1 && std::string(argv[1]) == "convert") {
-        return RunConvertCommand(std::vector<std::string>(argv + 2, argv + argc), argv[0]);
+        return RunSubcommand(kConvertProgram, argc, argv);
     }
     Options options;
     try {

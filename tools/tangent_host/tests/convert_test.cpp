@@ -345,6 +345,35 @@ TEST_F(ConvertCoverage, PadsEachIslandByTheGivenNumberOfTexels) {
     }
 }
 
+// A quad whose texture coordinates run from u = 0.75 to 1.25 wraps around
+// the map's right edge: it covers the four columns at each side, with one
+// warning.
+TEST(ConvertWrap, FacesBeyondTheTextureWrapAround) {
+    constexpr int kSide = 16;
+    Quad quad{};
+    const double uv[4][2] = {{0.75, 0.25}, {1.25, 0.25}, {1.25, 0.75}, {0.75, 0.75}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        quad[i] = {{uv[i][0], uv[i][1], 0}, {uv[i][0], uv[i][1]}, {0, 0, 1}};
+    }
+    const std::string mesh = WriteTempFile("wrapping.obj", ObjText({{"wrapping", {quad}}}));
+    const std::string flat = WriteMapFile(
+        "wrap-flat.exr",
+        MakeMap(kSide, kSide, SampleKind::Float, [](double, double) { return Vector{0, 0, 1}; }));
+    std::string err;
+    const MapImage map = Convert({mesh, "--tangent-space", flat, "--padding", "0"},
+                                 TempPath("wrapped.exr"), &err);
+    EXPECT_NE(err.find("warning: " + mesh +
+                       ": 1 face has texture coordinates outside [0, 1], wrapped around"),
+              std::string::npos)
+        << err;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const bool covered = (x < 4 || x >= 12) && y >= 4 && y < 12;
+            EXPECT_EQ(TexelVector(map, x, y)[2], covered ? 1.0 : 0.0) << x << "," << y;
+        }
+    }
+}
+
 struct Format {
     const char* ending;
     SampleKind kind;
