@@ -5,8 +5,11 @@ import json
 import math
 import os
 import struct
+import subprocess
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
 
 
 def fmt(x):
@@ -161,7 +164,64 @@ def cube_glb():
         out.write(struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
 
 
+def write_png(path, width, height, pixel):
+    """An 8-bit RGB PNG; pixel(x, y) gives the three codes of texel (x, y),
+    row 0 at the top."""
+    rows = b""
+    for y in range(height):
+        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                  chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def bumped_sphere_normal(u, v):
+    """The outward normal of the unit sphere at texture coordinates (u, v),
+    laid out as uv_sphere() lays them, tilted by the bumps of the height
+    h(p) = A sin(K x) sin(K y) sin(K z): the normal less the height's
+    gradient along the surface."""
+    a, k = 0.035, 14.0
+    theta, phi = math.pi * (1 - v), 2 * math.pi * u
+    n = (math.sin(theta) * math.cos(phi), math.cos(theta), -math.sin(theta) * math.sin(phi))
+    s = [math.sin(k * c) for c in n]
+    c = [math.cos(k * c) for c in n]
+    grad = (a * k * c[0] * s[1] * s[2], a * k * s[0] * c[1] * s[2], a * k * s[0] * s[1] * c[2])
+    along = sum(g * m for g, m in zip(grad, n))
+    tilted = [m - (g - along * m) for g, m in zip(grad, n)]
+    length = math.sqrt(sum(t * t for t in tilted))
+    return [t / length for t in tilted]
+
+
+def sphere_maps(width=512, height=256):
+    """docs/images: an object-space normal map of the bumped sphere over
+    sphere.obj's texture coordinates, and, where the tool is built, the
+    tangent-space map it converts that to."""
+    images = os.path.join(ROOT, "docs", "images")
+    os.makedirs(images, exist_ok=True)
+    object_map = os.path.join(images, "sphere_object_space.png")
+
+    def pixel(x, y):
+        n = bumped_sphere_normal((x + 0.5) / width, 1 - (y + 0.5) / height)
+        return [round((c + 1) / 2 * 255) for c in n]
+
+    write_png(object_map, width, height, pixel)
+    tool = os.path.join(ROOT, "build", "bin", "tangent-host")
+    command = [tool, "convert", os.path.join(HERE, "sphere.obj"), "--object-space", object_map,
+               "-o", os.path.join(images, "sphere_tangent_space.png")]
+    if os.path.exists(tool):
+        subprocess.run(command, check=True)
+    else:
+        print("build the tool, then run:", " ".join(command))
+
+
 cube()
 cube_glb()
 mirrored_plane()
 uv_sphere()
+sphere_maps()

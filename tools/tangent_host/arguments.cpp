@@ -8,6 +8,8 @@ namespace tangent_host {
 const char kUsage[] =
     "usage: tangent-host [options] FILE\n"
     "       tangent-host --info [--module PATH]\n"
+    "       tangent-host convert MESH (--object-space | --tangent-space) IN -o OUT\n"
+    "                    (tangent-host convert --help tells more)\n"
     "\n"
     "Imports the meshes of FILE (OBJ, glTF 2, FBX, PLY and whatever else Assimp\n"
     "reads), runs each through the module's tangent-basis calculator and prints a\n"

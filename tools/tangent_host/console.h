@@ -23,6 +23,9 @@ public:
     void Warning(const std::string& text);
     void Error(const std::string& text);
 
+    // Whether progress rewrites one line (a terminal) or prints lines.
+    bool live() const { return live_; }
+
 private:
     void EndLiveLine();
 

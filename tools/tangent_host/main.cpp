@@ -14,24 +14,18 @@
 #include "tools/tangent_host/calculation.h"
 #include "tools/tangent_host/console.h"
 #include "tools/tangent_host/corner_rows.h"
+#include "tools/tangent_host/exit_codes.h"
 #include "tools/tangent_host/import_process.h"
 #include "tools/tangent_host/memory_limit.h"
 #include "tools/tangent_host/mesh_import.h"
 #include "tools/tangent_host/module_info.h"
 #include "tools/tangent_host/module_path.h"
 #include "tools/tangent_host/row_writers.h"
+#include "tools/tangent_host/subcommand.h"
 #include "tools/tangent_host/summary.h"
 
 namespace tangent_host {
 namespace {
-
-enum ExitCode : int {
-    kDone = 0,
-    kCalculationFailed = 1,
-    kBadInput = 2,
-    kModuleUnusable = 3,
-    kOutputFailed = 4,
-};
 
 struct Outcome {
     std::vector<MeshRows> rows;
@@ -145,6 +139,9 @@ int Run(const Options& options, const char* argv0) {
 
 int main(int argc, char** argv) {
     using namespace tangent_host;
+    if (argc > 1 && std::string(argv[1]) == "convert") {
+        return RunSubcommand(kConvertProgram, argc, argv);
+    }
     Options options;
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));

@@ -35,13 +35,15 @@ std::filesystem::path RunningExecutable() {
 
 }  // namespace
 
-std::string DefaultModulePath(const char* argv0) {
+std::string PathBesideTool(const char* argv0, const std::string& file_name) {
     std::filesystem::path executable = RunningExecutable();
     if (executable.empty() && argv0 != nullptr) {
         std::error_code error;
         executable = std::filesystem::absolute(argv0, error);
     }
-    return (executable.parent_path() / kModuleFileName).string();
+    return (executable.parent_path() / file_name).string();
 }
+
+std::string DefaultModulePath(const char* argv0) { return PathBesideTool(argv0, kModuleFileName); }
 
 }  // namespace tangent_host

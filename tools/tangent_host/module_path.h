@@ -1,5 +1,5 @@
-// Where the tool looks for the module when no --module is given: beside its
-// own executable.
+// Where the tool looks for the module when no --module is given, and for the
+// programs of its subcommands: beside its own executable.
 #ifndef VELBROOK_TOOLS_TANGENT_HOST_MODULE_PATH_H
 #define VELBROOK_TOOLS_TANGENT_HOST_MODULE_PATH_H
 
@@ -9,6 +9,9 @@ namespace tangent_host {
 
 // argv0 is used only where the running executable's own path is unknown.
 std::string DefaultModulePath(const char* argv0);
+
+// A file of that name in the running executable's folder.
+std::string PathBesideTool(const char* argv0, const std::string& file_name);
 
 }  // namespace tangent_host
 

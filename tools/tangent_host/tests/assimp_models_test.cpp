@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/tangent_host/tests/map_files.h"
 #include "tools/tangent_host/tests/tool_run.h"
 
 namespace {
@@ -39,6 +40,39 @@ TEST_P(AssimpModel, IsCalculatedThroughout) {
     EXPECT_EQ(SummaryValue(result.out, "faces"), GetParam().faces);
     EXPECT_EQ(SummaryValue(result.out, "corners"), GetParam().corners);
     EXPECT_EQ(SummaryValue(result.out, "corners with a non-finite frame"), "0");
+}
+
+// A flat tangent-space map converted to object space over the model's
+// texture coordinates and back is flat again at every texel: covered ones
+// by the round trip, padded ones copying their neighbours, the rest the
+// background.  Whatever wraps or overlaps, both ways draw the same faces.
+// The object-space map is kept in floats: some of these models have frames
+// close to degenerate, where 8-bit rounding between the two ways would be
+// magnified.
+TEST_P(AssimpModel, ConvertsAFlatMapThereAndBack) {
+    SKIP_WITHOUT_MODELS();
+    using map_files::SampleKind;
+    const std::string flat = map_files::WriteMapFile(
+        "model-flat.png", map_files::MakeMap(64, 64, SampleKind::Code8, [](double, double) {
+            return map_files::Vector{0, 0, 1};
+        }));
+    const std::string object = tool_run::WriteTempFile("model-object.exr", "");
+    const std::string back = tool_run::WriteTempFile("model-back.png", "");
+    const auto there = RunTool(
+        {"convert", Model(GetParam().file), "--tangent-space", flat, "--bits", "32", "-o", object});
+    ASSERT_EQ(there.exit_code, 0) << there.err;
+    const auto again =
+        RunTool({"convert", Model(GetParam().file), "--object-space", object, "-o", back});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    const auto map = tangent_host::ReadMap(back);
+    for (int y = 0; y < map.height; ++y) {
+        for (int x = 0; x < map.width; ++x) {
+            const float* codes = &map.samples[map.Offset(x, y)];
+            EXPECT_NEAR(codes[0], 128, 2) << x << "," << y;
+            EXPECT_NEAR(codes[1], 128, 2) << x << "," << y;
+            EXPECT_NEAR(codes[2], 255, 2) << x << "," << y;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
