@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"infinity becomes NaN, finite zero", {kInfinity, 2, -3}, {kNaN, 0, -0.0f}},
         NormalizeCase{"two infinities", {-kInfinity, kInfinity, 0}, {kNaN, kNaN, 0}}));
 
-// Normalize multiplies by the reciprocal of the length where that is known to
-// round as the true division does.  These compare it with the divisions of
-// the rule, every bit (the NaNs included), over vectors drawn to reach every
-// kind of float and the rounding boundaries.
+// Normalize against the rule written out apart from it, every bit (the NaNs
+// included), over vectors drawn to reach every kind of float and quotients
+// next to float rounding boundaries, where any other way of dividing (by a
+// reciprocal, in another precision, fused) would show.
 
 bool SameEveryBit(const Vec3& a, const Vec3& b) {
     return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
@@ -116,7 +116,8 @@ TEST(NormalizeAgainstTheRule, RandomVectorsGiveTheRulesBits) {
 
 // Vectors one of whose quotients lies within three double units of the
 // midpoint between two floats (found by a search over billions of random
-// vectors), where a product may round to the other float.
+// vectors), where a product by the reciprocal of the length rounds to the
+// other float for some of them.
 TEST(NormalizeAgainstTheRule, QuotientsNextToARoundingBoundaryGiveTheRulesBits) {
     const std::uint32_t inputs[][3] = {
         {0x3EC928A0, 0xBF462A16, 0xBED89C24}, {0xBEC59D2C, 0xBEAAC8F2, 0x3F6B6C64},
@@ -145,57 +146,6 @@ TEST(NormalizeAgainstTheRule, QuotientsNextToARoundingBoundaryGiveTheRulesBits) 
         rule.Check({-FromBits(bits[2]), FromBits(bits[0]), -FromBits(bits[1])});
     }
     EXPECT_EQ(rule.mismatches(), 0);
-}
-
-// The test that sends a product to the true division, on quotients placed
-// right next to float midpoints at every scale, with components of any
-// double: wherever it lets a product through, the product rounds to the
-// float of the true quotient, and it lets through all but a sliver.
-TEST(NormalizeAgainstTheRule, ProductsLetThroughRoundAsTheQuotient) {
-    std::mt19937_64 random(1218);
-    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
-    int let_through = 0;
-    int rounding_differently = 0;
-    int cases = 0;
-    for (int i = 0; i < 200000; ++i) {
-        const double length = std::ldexp(mantissa(random), static_cast<int>(random() % 279) - 150);
-        // a float of the normal range at or below 1, and the midpoint above it
-        const float below = std::ldexp(static_cast<float>(mantissa(random)),
-                                       -static_cast<int>(random() % 126));
-        const double midpoint =
-            (static_cast<double>(below) + static_cast<double>(std::nextafter(below, 2.0f))) / 2;
-        const double centre = midpoint * length;
-        double component = centre;
-        for (int step = 0; step < 12; ++step) {
-            component = std::nextafter(component, 0.0);
-        }
-        for (int step = 0; step < 24; ++step, component = std::nextafter(component, INFINITY)) {
-            const double product = component * (1.0 / length);
-            const float quotient = static_cast<float>(component / length);
-            ++cases;
-            if (Bits(static_cast<float>(product)) != Bits(quotient)) {
-                ++rounding_differently;
-            }
-            if (!velbrook::normalize_detail::MayRoundAwayFromQuotient(product)) {
-                ++let_through;
-                ASSERT_EQ(Bits(static_cast<float>(product)), Bits(quotient))
-                    << std::hexfloat << "component " << component << ", length " << length;
-            }
-        }
-    }
-    // the cases reach the products that round differently, and the test lets
-    // through the ones that are not within four units of the midpoint
-    EXPECT_GT(rounding_differently, 1000);
-    EXPECT_GT(let_through, cases / 2);
-}
-
-TEST(NormalizeAgainstTheRule, TinyProductsAreNotLetThrough) {
-    // a quotient below 2^-125 may round on the grid of the subnormal floats
-    EXPECT_TRUE(velbrook::normalize_detail::MayRoundAwayFromQuotient(0x1.8p-130));
-    EXPECT_TRUE(velbrook::normalize_detail::MayRoundAwayFromQuotient(-0x1.fffffp-126));
-    EXPECT_FALSE(velbrook::normalize_detail::MayRoundAwayFromQuotient(0.0));
-    EXPECT_FALSE(velbrook::normalize_detail::MayRoundAwayFromQuotient(-0.0));
-    EXPECT_FALSE(velbrook::normalize_detail::MayRoundAwayFromQuotient(0.75));
 }
 
 }  // namespace
