@@ -18,8 +18,6 @@
 #include "tools/tangent_host/convert_triangles.h"
 #include "tools/tangent_host/corner_rows.h"
 #include "tools/tangent_host/exit_codes.h"
-#include "tools/tangent_host/import_process.h"
-#include "tools/tangent_host/memory_limit.h"
 #include "tools/tangent_host/mesh_import.h"
 #include "tools/tangent_host/module_path.h"
 
@@ -77,8 +75,10 @@ std::string LabelList(const ImportedFile& file) {
 std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, Console& console) {
     ImportedFile file;
     try {
-        // the file's own normals, and the tool's default bound on the import
-        file = ImportInOwnProcess(options.mesh_file, {NormalMaking::Keep, DefaultMemoryLimit()});
+        // In this process: OpenImageIO's libraries start threads as they load,
+        // and a process with threads is no place to fork the bounded import
+        // from.  The file's own normals, as convert offers no --normals.
+        file = ImportMeshFile(options.mesh_file, {NormalMaking::Keep, 0});
     } catch (const std::exception& error) {
         Fail(options.mesh_file, error.what());
     }
