@@ -1,15 +1,13 @@
 #include "tools/tangent_host/convert_image.h"
 
 #include "tools/tangent_host/convert_codes.h"
+#include "tools/tangent_host/file_check.h"
 
 #include <OpenImageIO/imageio.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -26,19 +24,8 @@ std::string Reason(const std::string& text) {
 }
 
 void CheckReadable(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        throw ImageError("no such file");
-    }
-    if (error) {
-        throw ImageError("cannot be read: " + error.message());
-    }
-    if (std::filesystem::is_directory(status)) {
-        throw ImageError("is a directory, not an image");
-    }
-    if (!std::ifstream(path, std::ios::binary)) {
-        throw ImageError(std::string("cannot be read: ") + std::strerror(errno));
+    if (const std::string problem = ReadProblem(path, "an image"); !problem.empty()) {
+        throw ImageError(problem);
     }
 }
 
@@ -58,26 +45,27 @@ SampleKind KindOf(const oiio::TypeDesc& format) {
 }
 
 template <typename Code>
-std::vector<float> ReadCodes(oiio::ImageInput& input, std::size_t count, oiio::TypeDesc type) {
+std::vector<float> ReadCodes(oiio::ImageInput& input, int channels, std::size_t count,
+                             oiio::TypeDesc type) {
     std::vector<Code> codes(count);
-    if (!input.read_image(0, 0, 0, input.spec().nchannels, type, codes.data())) {
+    if (!input.read_image(0, 0, 0, channels, type, codes.data())) {
         throw ImageError("cannot be read: " + Reason(input.geterror()));
     }
     return std::vector<float>(codes.begin(), codes.end());
 }
 
-std::vector<float> ReadSamples(oiio::ImageInput& input, SampleKind kind, std::size_t count) {
+std::vector<float> ReadSamples(oiio::ImageInput& input, SampleKind kind, int channels,
+                               std::size_t count) {
     switch (kind) {
         case SampleKind::Code8:
-            return ReadCodes<std::uint8_t>(input, count, oiio::TypeDesc::UINT8);
+            return ReadCodes<std::uint8_t>(input, channels, count, oiio::TypeDesc::UINT8);
         case SampleKind::Code16:
-            return ReadCodes<std::uint16_t>(input, count, oiio::TypeDesc::UINT16);
+            return ReadCodes<std::uint16_t>(input, channels, count, oiio::TypeDesc::UINT16);
         case SampleKind::Float:
             break;
     }
     std::vector<float> samples(count);
-    if (!input.read_image(0, 0, 0, input.spec().nchannels, oiio::TypeDesc::FLOAT,
-                          samples.data())) {
+    if (!input.read_image(0, 0, 0, channels, oiio::TypeDesc::FLOAT, samples.data())) {
         throw ImageError("cannot be read: " + Reason(input.geterror()));
     }
     return samples;
@@ -207,27 +195,29 @@ MapImage ReadMap(const std::string& path) {
     if (!input) {
         throw ImageError("cannot be read as an image: " + Reason(oiio::geterror()));
     }
-    const oiio::ImageSpec& spec = input->spec();
-    if (spec.nchannels != 3 && spec.nchannels != 4) {
-        throw ImageError("has " + std::to_string(spec.nchannels) +
-                         (spec.nchannels == 1 ? " channel" : " channels") +
+    // the image's header: its size, channels and sample type
+    const oiio::ImageSpec& header = input->spec();
+    if (header.nchannels != 3 && header.nchannels != 4) {
+        throw ImageError("has " + std::to_string(header.nchannels) +
+                         (header.nchannels == 1 ? " channel" : " channels") +
                          "; a normal map needs 3 (RGB) or 4 (RGBA)");
     }
-    if (spec.width <= 0 || spec.height <= 0 || spec.depth > 1) {
+    if (header.width <= 0 || header.height <= 0 || header.depth > 1) {
         throw ImageError("is not a flat image of at least one texel");
     }
-    if (spec.width > kMaxMapSide || spec.height > kMaxMapSide) {
-        throw ImageError("is " + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+    if (header.width > kMaxMapSide || header.height > kMaxMapSide) {
+        throw ImageError("is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
                          " texels; a map may have at most " + std::to_string(kMaxMapSide) +
                          " each way");
     }
     MapImage image;
-    image.width = spec.width;
-    image.height = spec.height;
-    image.channels = spec.nchannels;
-    image.kind = KindOf(spec.format);
-    image.half_floats = spec.format == oiio::TypeDesc::HALF;
-    image.samples = ReadSamples(*input, image.kind, image.Offset(0, image.height));
+    image.width = header.width;
+    image.height = header.height;
+    image.channels = header.nchannels;
+    image.kind = KindOf(header.format);
+    image.half_floats = header.format == oiio::TypeDesc::HALF;
+    image.samples =
+        ReadSamples(*input, image.kind, image.channels, image.Offset(0, image.height));
     input->close();
     return image;
 }
@@ -247,12 +237,12 @@ void CheckWritableFormat(const std::string& path) {
 
 MapImage WriteMap(const std::string& path, const MapImage& image) {
     auto output = WriterFor(path);
-    oiio::ImageSpec spec(image.width, image.height, image.channels, FileTypeOf(image));
+    oiio::ImageSpec header(image.width, image.height, image.channels, FileTypeOf(image));
     // PNG's default deflate level costs several times the conversion itself
     // for a large map, for a few percent of file size.
-    spec.attribute("png:compressionLevel", 3);
+    header.attribute("png:compressionLevel", 3);
     const std::string temporary = TemporaryPathFor(path);
-    bool written = output->open(temporary, spec);
+    bool written = output->open(temporary, header);
     MapImage reexpressed;
     const MapImage* stored = &image;
     if (written) {

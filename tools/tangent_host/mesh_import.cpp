@@ -6,13 +6,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "host/text.h"
+#include "tools/tangent_host/file_check.h"
 #include "tools/tangent_host/memory_limit.h"
 
 namespace tangent_host {
@@ -27,22 +25,10 @@ static_assert(sizeof(ai_real) == sizeof(float), "Assimp built with single-precis
 constexpr unsigned kImportFlags = 0;
 
 void CheckReadable(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        throw InputError("no such file");
+    if (const std::string problem = ReadProblem(path, "a mesh file"); !problem.empty()) {
+        throw InputError(problem);
     }
-    if (error) {
-        throw InputError("cannot be read: " + error.message());
-    }
-    if (std::filesystem::is_directory(status)) {
-        throw InputError("is a directory, not a mesh file");
-    }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        throw InputError(std::string("cannot be read: ") + std::strerror(errno));
-    }
-    if (stream.peek() == std::ifstream::traits_type::eof()) {
+    if (std::ifstream(path, std::ios::binary).peek() == std::ifstream::traits_type::eof()) {
         throw InputError("is empty");
     }
 }
