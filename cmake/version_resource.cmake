@@ -55,9 +55,11 @@ function(velbrook_compile_version_resource res_file)
     find_program(VELBROOK_LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
     cmake_path(GET res_file PARENT_PATH dir)
     velbrook_write_resource_names(${dir} "${arg_FILE_NAME}" "${arg_DESCRIPTION}")
-    # llvm-rc runs the .rc through clang's preprocessor (found on PATH).
+    # llvm-rc runs the .rc through clang's preprocessor (found on PATH).  It
+    # reads any argument that starts with a slash as an option, so an input
+    # under /c... is taken for its code page option /C: "--" ends the options.
     add_custom_command(OUTPUT ${res_file}
-        COMMAND ${VELBROOK_LLVM_RC} /I ${dir} /I ${PROJECT_SOURCE_DIR} /FO ${res_file} ${VELBROOK_VERSION_RC}
+        COMMAND ${VELBROOK_LLVM_RC} /I ${dir} /I ${PROJECT_SOURCE_DIR} /FO ${res_file} -- ${VELBROOK_VERSION_RC}
         DEPENDS ${VELBROOK_VERSION_RC} ${VELBROOK_VERSION_HEADER} ${dir}/velbrook_resource_names.h
         COMMENT "Compiling the version resource ${res_file}"
         VERBATIM)
