@@ -15,7 +15,7 @@ struct TriangleCorners {
 };
 
 // The most triangles one call of ComputeTriangleFrames takes.
-constexpr uint32_t kTriangleBatch = 64;
+constexpr uint32_t kTriangleBatch = 32;
 
 // frames[i] = ComputeTriangleFrame of triangles[i], bit for bit, for each of
 // the `count` (at most kTriangleBatch) triangles.  The triangles go through
