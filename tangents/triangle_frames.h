@@ -18,7 +18,9 @@ struct TriangleCorners {
 constexpr uint32_t kTriangleBatch = 32;
 
 // frames[i] = ComputeTriangleFrame of triangles[i], bit for bit, for each of
-// the `count` (at most kTriangleBatch) triangles.  The triangles go through
+// the `count` (at most kTriangleBatch) triangles.  (Where two NaNs meet in a
+// product, which one survives depends on the order of the factors, which
+// the compiler may swap, in either function.)  The triangles go through
 // each step together, so that the divisions and square roots of different
 // triangles, which depend on nothing of each other, overlap, two at a time
 // in packed double precision where the target has it.
