@@ -8,31 +8,31 @@ namespace velbrook {
 
 namespace {
 
-// Faces read but not yet computed: their triangles in reading order, and
-// for each face whether it is a quad (two triangles) or a triangle.
+// Faces read but not yet stored: their triangles in reading order, and for
+// each face whether it is a quad (two triangles) or a triangle.
 struct FaceBatch {
-    TriangleCorners triangles[kTriangleBatch];
+    TriangleFrameBatch frames;
     bool quads[kTriangleBatch];
-    uint32_t triangle_count = 0;
     uint32_t face_count = 0;
 
-    bool HasRoomForAFace() const { return triangle_count + 2 <= kTriangleBatch; }
+    bool HasRoomForAFace() const { return frames.Count() + 2 <= kTriangleBatch; }
 };
 
-// Reads the triangle (0, second, third) of a face as the batch's next one:
-// three positions, then three texture coordinates, each in corner order.
+// Reads the triangle (0, second, third) of a face, three positions, then
+// three texture coordinates, each in corner order, and adds it to the batch.
 // Always inline: the compiler would keep it a call, which costs a triangle
 // mesh some 6 % of the pass.
-__attribute__((always_inline)) inline const TriangleCorners& ReadTriangle(
+__attribute__((always_inline)) inline TriangleCorners ReadTriangle(
     sdk::IMesh& mesh, const sdk::FaceIndices& positions, const sdk::FaceIndices& texcoords,
     uint32_t second, uint32_t third, FaceBatch& batch) {
-    TriangleCorners& triangle = batch.triangles[batch.triangle_count++];
+    TriangleCorners triangle;
     triangle.positions[0] = Position(mesh, IndexAt(positions, 0));
     triangle.positions[1] = Position(mesh, IndexAt(positions, second));
     triangle.positions[2] = Position(mesh, IndexAt(positions, third));
     triangle.texcoords[0] = TexCoordAt(mesh, IndexAt(texcoords, 0));
     triangle.texcoords[1] = TexCoordAt(mesh, IndexAt(texcoords, second));
     triangle.texcoords[2] = TexCoordAt(mesh, IndexAt(texcoords, third));
+    batch.frames.Add(triangle);
     return triangle;
 }
 
@@ -53,12 +53,12 @@ void ReadFace(sdk::IMesh& mesh, uint32_t face, FaceBatch& batch,
     // the corner count comes from the position record alone
     const bool quad = IsQuad(positions);
     batch.quads[batch.face_count++] = quad;
-    const TriangleCorners& first = ReadTriangle(mesh, positions, texcoords, 1, 2, batch);
+    const TriangleCorners first = ReadTriangle(mesh, positions, texcoords, 1, 2, batch);
     for (uint32_t corner = 0; corner < 3; ++corner) {
         KeepRead(recorder, first, corner, face);
     }
     if (quad) {
-        const TriangleCorners& second = ReadTriangle(mesh, positions, texcoords, 2, 3, batch);
+        const TriangleCorners second = ReadTriangle(mesh, positions, texcoords, 2, 3, batch);
         KeepRead(recorder, second, 2, face);
     }
 }
@@ -79,16 +79,16 @@ void StoreQuad(const TriangleFrame& a, const TriangleFrame& b, FaceFrameStore& s
 }
 
 // Computes the frames of the batch's triangles and stores its faces in order.
-void StoreBatch(const FaceBatch& batch, FaceFrameStore& store) {
-    TriangleFrame frames[kTriangleBatch];
-    ComputeTriangleFrames(batch.triangles, batch.triangle_count, frames);
+void StoreBatch(FaceBatch& batch, FaceFrameStore& store) {
+    batch.frames.Compute();
+    const TriangleFrameBatch& frames = batch.frames;
     uint32_t triangle = 0;
     for (uint32_t face = 0; face < batch.face_count; ++face) {
         if (batch.quads[face]) {
-            StoreQuad(frames[triangle], frames[triangle + 1], store);
+            StoreQuad(frames.Frame(triangle), frames.Frame(triangle + 1), store);
             triangle += 2;
         } else {
-            StoreTriangle(frames[triangle], store);
+            StoreTriangle(frames.Frame(triangle), store);
             triangle += 1;
         }
     }
@@ -104,7 +104,7 @@ void BuildFaceFramesKeeping(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStor
     FaceBatch batch;
     uint32_t face = 0;
     while (face < face_count) {
-        batch.triangle_count = 0;
+        batch.frames.Clear();
         batch.face_count = 0;
         do {
             ReadFace(mesh, face, batch, recorder);

@@ -54,66 +54,74 @@ Vec3 Divide(const TangentQuotient& q) {
 #endif
 }
 
-// Vectors of one batch as columns, for NormalizeColumns.
+// Vectors kept as columns: [0] every x, [1] every y, [2] every z.
 template <uint32_t Capacity>
-struct Columns {
-    float x[Capacity];
-    float y[Capacity];
-    float z[Capacity];
+VectorColumns ColumnsOf(float (&columns)[3][Capacity]) {
+    return {columns[0], columns[1], columns[2]};
+}
 
-    VectorColumns View() { return {x, y, z}; }
-    void Set(uint32_t at, const Vec3& v) {
-        x[at] = v.x;
-        y[at] = v.y;
-        z[at] = v.z;
-    }
-    Vec3 Get(uint32_t at) const { return {x[at], y[at], z[at]}; }
-};
+template <uint32_t Capacity>
+void Set(float (&columns)[3][Capacity], uint32_t at, const Vec3& v) {
+    columns[0][at] = v.x;
+    columns[1][at] = v.y;
+    columns[2][at] = v.z;
+}
+
+template <uint32_t Capacity>
+Vec3 Get(const float (&columns)[3][Capacity], uint32_t at) {
+    return {columns[0][at], columns[1][at], columns[2][at]};
+}
 
 }  // namespace
 
-void ComputeTriangleFrames(const TriangleCorners* triangles, uint32_t count,
-                           TriangleFrame* frames) {
-    // triangle i's tangent at 2i and its face normal at 2i + 1: the two are
-    // normalised together, then the binormals, which need both
-    Columns<2 * kTriangleBatch> tangents_and_normals;
-    Columns<kTriangleBatch> binormals;
-    bool flips[kTriangleBatch];
+void TriangleFrameBatch::Add(const TriangleCorners& triangle) {
+    const uint32_t i = count_++;
+    const Vec3(&p)[3] = triangle.positions;
+    // edges: corner 0 to 1, corner 0 to 2, corner 1 to 2
+    const Vec3 e1 = Subtract(p[1], p[0]);
+    const Vec3 e2 = Subtract(p[2], p[0]);
+    const Vec3 e3 = Subtract(p[2], p[1]);
+    const TexCoordDeltas d = TexCoordDeltasOf(triangle.texcoords);
 
-    for (uint32_t i = 0; i < count; ++i) {
-        const Vec3(&p)[3] = triangles[i].positions;
-        // edges: corner 0 to 1, corner 0 to 2, corner 1 to 2
-        const Vec3 e1 = Subtract(p[1], p[0]);
-        const Vec3 e2 = Subtract(p[2], p[0]);
-        const Vec3 e3 = Subtract(p[2], p[1]);
-        const TexCoordDeltas d = TexCoordDeltasOf(triangles[i].texcoords);
+    // det and the handedness value come from the same two rounded products,
+    // so handedness is exactly -det
+    const float m1 = d.dv1 * d.du2;
+    const float m2 = d.dv2 * d.du1;
+    const float det = m1 - m2;
+    const float handedness = m2 - m1;
 
-        // det and the handedness value come from the same two rounded
-        // products, so handedness is exactly -det
-        const float m1 = d.dv1 * d.du2;
-        const float m2 = d.dv2 * d.du1;
-        const float det = m1 - m2;
-        const float handedness = m2 - m1;
+    Set(tangents_and_normals_, 2 * i, Divide(TangentQuotientOf(e1, e2, d, det)));
+    // e1 x e3, not e1 x e2: the two differ in the last bits
+    Set(tangents_and_normals_, 2 * i + 1, Cross(e1, e3));
+    flips_[i] = handedness < 0.0f;
+}
 
-        tangents_and_normals.Set(2 * i, Divide(TangentQuotientOf(e1, e2, d, det)));
-        // e1 x e3, not e1 x e2: the two differ in the last bits
-        tangents_and_normals.Set(2 * i + 1, Cross(e1, e3));
-        flips[i] = handedness < 0.0f;
-    }
-    NormalizeColumns(tangents_and_normals.View(), 2 * count);
-
-    for (uint32_t i = 0; i < count; ++i) {
+void TriangleFrameBatch::Compute() {
+    NormalizeColumns(ColumnsOf(tangents_and_normals_), 2 * count_);
+    for (uint32_t i = 0; i < count_; ++i) {
         // from the tangent as it stands, not made perpendicular to the normal
-        Vec3 binormal = Cross(tangents_and_normals.Get(2 * i + 1), tangents_and_normals.Get(2 * i));
-        if (flips[i]) {
+        Vec3 binormal =
+            Cross(Get(tangents_and_normals_, 2 * i + 1), Get(tangents_and_normals_, 2 * i));
+        if (flips_[i]) {
             binormal = Negate(binormal);
         }
-        binormals.Set(i, binormal);
+        Set(binormals_, i, binormal);
     }
-    NormalizeColumns(binormals.View(), count);
+    NormalizeColumns(ColumnsOf(binormals_), count_);
+    for (uint32_t i = 0; i < count_; ++i) {
+        frames_[i] = {Get(tangents_and_normals_, 2 * i), Get(binormals_, i)};
+    }
+}
 
+void ComputeTriangleFrames(const TriangleCorners* triangles, uint32_t count,
+                           TriangleFrame* frames) {
+    TriangleFrameBatch batch;
     for (uint32_t i = 0; i < count; ++i) {
-        frames[i] = {tangents_and_normals.Get(2 * i), binormals.Get(i)};
+        batch.Add(triangles[i]);
+    }
+    batch.Compute();
+    for (uint32_t i = 0; i < count; ++i) {
+        frames[i] = batch.Frame(i);
     }
 }
 
