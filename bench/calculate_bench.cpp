@@ -170,6 +170,12 @@ void RegisterAll() {
         Register("WeldIndexed", Shape::QuadGrid, corners, BM_WeldIndexed);
         Register("FacePass", Shape::QuadGrid, corners, BM_FacePass);
     }
+    // the face pass on triangles, in mesh order and shuffled
+    for (const Shape shape : {Shape::TriangleSphere, Shape::TriangleSoup}) {
+        for (const std::uint32_t corners : {30000, 300000, 1000000}) {
+            Register("FacePass", shape, corners, BM_FacePass);
+        }
+    }
 }
 
 }  // namespace

@@ -55,10 +55,12 @@ def print_pass_table(best):
     print("|---|---:|---:|---:|")
     rows = sorted((split(name), name) for name in best
                   if name.split("/")[0] in ("FacePass", "WeldAllPairs", "WeldIndexed"))
-    for (kind, _, _), name in rows:
+    for (kind, mesh, _), name in rows:
         time_ms, run = best[name]
         corners = run["corners"]
-        print(f"| {kind} | {corners:.0f} | {milliseconds(time_ms)} | "
+        # the quad grid unless named
+        label = kind if mesh == "quad_grid" else f"{kind} ({mesh})"
+        print(f"| {label} | {corners:.0f} | {milliseconds(time_ms)} | "
               f"{time_ms * 1e6 / corners:.0f} |")
 
 

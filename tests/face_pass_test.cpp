@@ -2,10 +2,15 @@
 // mesh, in which order.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <stdexcept>
+#include <vector>
+
 #include "host/memory_mesh.h"
 #include "math/vec3_ops.h"
 #include "tangents/face_pass.h"
 #include "tangents/triangle_frame.h"
+#include "tangents/triangle_frames.h"
 #include "tests/bits.h"
 
 namespace {
@@ -126,6 +131,118 @@ TEST(FacePass, NoFacesMeansNoQueries) {
     velbrook::BuildFaceFrames(mesh, 0, store);
     EXPECT_TRUE(mesh.calls().empty());
     EXPECT_EQ(store.FaceCount(), 0u);
+}
+
+// Enough faces for several batches of triangles: first one short of a full
+// batch of triangles, so that the quad after them starts the next batch,
+// then quads and triangles mixed, so that batches end on either.  Every
+// vertex is different, and so is every triangle's frame.
+host::MeshData ManyFaces() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    host::MemoryMesh mesh;
+    host::MeshData& data = mesh.data();
+    for (int vertex = 0; vertex < 64; ++vertex) {
+        data.positions.push_back({coordinate(random), coordinate(random), coordinate(random)});
+        data.texcoords.push_back({coordinate(random), coordinate(random)});
+        data.normals.push_back({0, 0, 1});
+    }
+    const auto any_vertex = [&] { return static_cast<std::uint32_t>(random() % 64); };
+    for (std::uint32_t face = 0; face < 300; ++face) {
+        const bool quad = face < velbrook::kTriangleBatch - 1 ? false
+                          : face == velbrook::kTriangleBatch - 1 ? true
+                                                                 : random() % 2 == 0;
+        if (quad) {
+            mesh.AddFace({any_vertex(), any_vertex(), any_vertex(), any_vertex()});
+        } else {
+            mesh.AddFace({any_vertex(), any_vertex(), any_vertex()});
+        }
+    }
+    return data;
+}
+
+std::vector<std::uint32_t> CornersOf(const host::MemoryMesh& mesh, std::uint32_t face) {
+    const QuarvelC_SDK_105::FaceIndices& record = mesh.data().face_position_indices[face];
+    std::vector<std::uint32_t> corners;
+    for (std::uint32_t corner = 0; corner < 3u + (record.entries[0] & 1u); ++corner) {
+        corners.push_back(record.entries[corner] >> 1);
+    }
+    return corners;
+}
+
+// What is computed in batches is stored, and read, as if computed face by
+// face: the frames, the reads kept, and the order of the mesh's queries.
+TEST(FacePass, ManyFacesGiveEachFaceItsOwnFramesReadsAndQueries) {
+    host::MemoryMesh mesh(ManyFaces());
+    const std::uint32_t faces = mesh.GetNumFaces();
+    mesh.set_recording(true);
+    velbrook::FaceFrameStore store;
+    velbrook::CornerReads reads;
+    velbrook::BuildFaceFrames(mesh, faces, store, reads);
+
+    using Op = MeshOperation;
+    std::vector<MeshCall> expected_calls;
+    std::size_t corner_read = 0;
+    ASSERT_EQ(store.FaceCount(), faces);
+    for (std::uint32_t face = 0; face < faces; ++face) {
+        SCOPED_TRACE(::testing::Message() << "face " << face);
+        const std::vector<std::uint32_t> v = CornersOf(mesh, face);
+        expected_calls.push_back({Op::GetFacePositionIndices, face});
+        expected_calls.push_back({Op::GetFaceTexCoordIndices, face});
+        for (std::uint32_t second = 1; second + 1 < v.size(); ++second) {
+            for (const Op op : {Op::GetPosition, Op::GetTexCoord}) {
+                for (const std::uint32_t corner : {0u, second, second + 1}) {
+                    expected_calls.push_back({op, v[corner]});
+                }
+            }
+        }
+        const velbrook::TriangleFrame a = FrameOf(mesh, v[0], v[1], v[2]);
+        ASSERT_EQ(store.CornerCount(face), v.size());
+        std::vector<velbrook::TriangleFrame> expected = {a, a, a};
+        if (v.size() == 4) {
+            const velbrook::TriangleFrame b = FrameOf(mesh, v[0], v[2], v[3]);
+            const velbrook::TriangleFrame sum = {velbrook::Add(a.tangent, b.tangent),
+                                                 velbrook::Add(a.binormal, b.binormal)};
+            expected = {sum, a, sum, b};
+        }
+        for (std::uint32_t corner = 0; corner < v.size(); ++corner) {
+            EXPECT_TRUE(SameBits(store.Tangent(face, corner), expected[corner].tangent));
+            EXPECT_TRUE(SameBits(store.Binormal(face, corner), expected[corner].binormal));
+            ASSERT_LT(corner_read, reads.of_corner.size());
+            const velbrook::CornerRead& read = reads.of_corner[corner_read++];
+            EXPECT_TRUE(SameBits(read.position, mesh.data().positions[v[corner]]));
+            EXPECT_TRUE(SameBits(read.texcoord.u, mesh.data().texcoords[v[corner]].u));
+            EXPECT_TRUE(SameBits(read.texcoord.v, mesh.data().texcoords[v[corner]].v));
+        }
+    }
+    EXPECT_EQ(corner_read, reads.of_corner.size());
+    EXPECT_EQ(mesh.calls(), expected_calls);
+}
+
+// A mesh failing at any query, within a batch or at its first or last
+// query, ends the pass there: no query after it.
+TEST(FacePass, AMeshFailingAtAnyQueryIsAskedNothingMore) {
+    host::MemoryMesh mesh(ManyFaces());
+    const std::uint32_t faces = mesh.GetNumFaces();
+    mesh.set_recording(true);
+    {
+        velbrook::FaceFrameStore store;
+        velbrook::BuildFaceFrames(mesh, faces, store);
+    }
+    const std::size_t calls = mesh.calls().size();
+    mesh.set_recording(false);
+    for (std::size_t failing_call = 0; failing_call < calls; ++failing_call) {
+        std::size_t made = 0;
+        mesh.set_hook([&](const MeshCall&) {
+            if (made++ == failing_call) {
+                throw std::runtime_error("host failed");
+            }
+        });
+        velbrook::FaceFrameStore store;
+        velbrook::CornerReads reads;
+        EXPECT_THROW(velbrook::BuildFaceFrames(mesh, faces, store, reads), std::runtime_error);
+        ASSERT_EQ(made, failing_call + 1) << "the mesh was used after it failed";
+    }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The normalisation rule on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "math/normalize.h"
+#include "math/normalize_columns.h"
 #include "tests/bits.h"
 #include "tests/reference_normalize.h"
 
@@ -118,34 +121,76 @@ TEST(NormalizeAgainstTheRule, RandomVectorsGiveTheRulesBits) {
 // midpoint between two floats (found by a search over billions of random
 // vectors), where a product by the reciprocal of the length rounds to the
 // other float for some of them.
+const std::uint32_t kNextToARoundingBoundary[][3] = {
+    {0x3EC928A0, 0xBF462A16, 0xBED89C24}, {0xBEC59D2C, 0xBEAAC8F2, 0x3F6B6C64},
+    {0x3E592C50, 0x3EB559DC, 0x3F54D2D2}, {0x3F7108FA, 0x3E52DD80, 0x3EC3B9B4},
+    {0x3F7B8AB6, 0xBF3A9B66, 0x3F6A5AF6}, {0x3F56747C, 0xBF6BBA71, 0x3F7376F0},
+    {0xBF572633, 0x3EBD06A4, 0x3E80E478}, {0xBE38CEEC, 0xBF11814B, 0x3F26F4CE},
+    {0xBF268E70, 0x3E4CC008, 0x3F55BE82}, {0xBED35E40, 0x3F788EC8, 0x3DADA7A0},
+    {0x3F28D2CC, 0xBEAB3D84, 0x3F18971C}, {0x3EF0CF2C, 0x3E9A5B08, 0x3E612C28},
+    {0x3F751A6A, 0xBF3876FE, 0xBF57B10A}, {0x3EAA45A4, 0x3F2D3ECC, 0xBF6A743B},
+    {0x3E61D538, 0x3DEAF8F0, 0x3F281A7E}, {0x3F009C90, 0x3DE61610, 0x3E5E5D68},
+    {0xBEA0E846, 0xBF3739BE, 0x3F3E9ACA}, {0x3D66F8A0, 0x3F53641C, 0xBED8B3A0},
+    {0x3EBA8D54, 0x3F34A0B2, 0xBF4CEDF0}, {0x3E378540, 0x3F460498, 0x3ED30C4C},
+    {0xBF2DAEAA, 0x3F659248, 0xBE48EEA4}, {0xBE4F410C, 0xBF17C524, 0x3F00081E},
+    {0xBE74EA10, 0xBEF80D80, 0x3E4F0E10}, {0x3E1D0740, 0x3F41E426, 0xBEC38DA6},
+    {0x3E9A7760, 0x3F2485D4, 0xBF27DE00}, {0x3F361F5A, 0x3F648904, 0xBDBB3438},
+    {0x3E82A7D8, 0x3E642330, 0xBD968370}, {0xBE1A01E4, 0xBEA7D77C, 0xBF5A6234},
+    {0xBF18A8AE, 0x3EA4BC04, 0x3DB60820}, {0xBF0476D4, 0xBF6E6D4C, 0x3F2CA1E8},
+    {0xBF616A33, 0xBE260530, 0x3EA9AAE4}, {0xBF71040C, 0x3F629612, 0xBF76E616},
+    {0xBF362821, 0xBF7E1630, 0x3F5543EC}, {0xBF7AA641, 0x3F03EDE0, 0x3F2BB40A},
+    {0xBF4F8A66, 0x3EC88C00, 0x3D271AE0}, {0xBEBFDE52, 0xBDF1C570, 0xBDE70A30},
+};
+
 TEST(NormalizeAgainstTheRule, QuotientsNextToARoundingBoundaryGiveTheRulesBits) {
-    const std::uint32_t inputs[][3] = {
-        {0x3EC928A0, 0xBF462A16, 0xBED89C24}, {0xBEC59D2C, 0xBEAAC8F2, 0x3F6B6C64},
-        {0x3E592C50, 0x3EB559DC, 0x3F54D2D2}, {0x3F7108FA, 0x3E52DD80, 0x3EC3B9B4},
-        {0x3F7B8AB6, 0xBF3A9B66, 0x3F6A5AF6}, {0x3F56747C, 0xBF6BBA71, 0x3F7376F0},
-        {0xBF572633, 0x3EBD06A4, 0x3E80E478}, {0xBE38CEEC, 0xBF11814B, 0x3F26F4CE},
-        {0xBF268E70, 0x3E4CC008, 0x3F55BE82}, {0xBED35E40, 0x3F788EC8, 0x3DADA7A0},
-        {0x3F28D2CC, 0xBEAB3D84, 0x3F18971C}, {0x3EF0CF2C, 0x3E9A5B08, 0x3E612C28},
-        {0x3F751A6A, 0xBF3876FE, 0xBF57B10A}, {0x3EAA45A4, 0x3F2D3ECC, 0xBF6A743B},
-        {0x3E61D538, 0x3DEAF8F0, 0x3F281A7E}, {0x3F009C90, 0x3DE61610, 0x3E5E5D68},
-        {0xBEA0E846, 0xBF3739BE, 0x3F3E9ACA}, {0x3D66F8A0, 0x3F53641C, 0xBED8B3A0},
-        {0x3EBA8D54, 0x3F34A0B2, 0xBF4CEDF0}, {0x3E378540, 0x3F460498, 0x3ED30C4C},
-        {0xBF2DAEAA, 0x3F659248, 0xBE48EEA4}, {0xBE4F410C, 0xBF17C524, 0x3F00081E},
-        {0xBE74EA10, 0xBEF80D80, 0x3E4F0E10}, {0x3E1D0740, 0x3F41E426, 0xBEC38DA6},
-        {0x3E9A7760, 0x3F2485D4, 0xBF27DE00}, {0x3F361F5A, 0x3F648904, 0xBDBB3438},
-        {0x3E82A7D8, 0x3E642330, 0xBD968370}, {0xBE1A01E4, 0xBEA7D77C, 0xBF5A6234},
-        {0xBF18A8AE, 0x3EA4BC04, 0x3DB60820}, {0xBF0476D4, 0xBF6E6D4C, 0x3F2CA1E8},
-        {0xBF616A33, 0xBE260530, 0x3EA9AAE4}, {0xBF71040C, 0x3F629612, 0xBF76E616},
-        {0xBF362821, 0xBF7E1630, 0x3F5543EC}, {0xBF7AA641, 0x3F03EDE0, 0x3F2BB40A},
-        {0xBF4F8A66, 0x3EC88C00, 0x3D271AE0}, {0xBEBFDE52, 0xBDF1C570, 0xBDE70A30},
-    };
     AgainstTheRule rule;
-    for (const auto& bits : inputs) {
+    for (const auto& bits : kNextToARoundingBoundary) {
         rule.Check({FromBits(bits[0]), FromBits(bits[1]), FromBits(bits[2])});
         // the same vector with its components swapped and negated
         rule.Check({-FromBits(bits[2]), FromBits(bits[0]), -FromBits(bits[1])});
     }
     EXPECT_EQ(rule.mismatches(), 0);
+}
+
+// NormalizeColumns against Normalize, every bit, NaN payloads included (a
+// vector with a NaN is left as it is): vectors of every kind side by side
+// in the two lanes of a pair, in either order, and last on their own.
+TEST(NormalizeColumns, GiveNormalizesBitsInEveryLane) {
+    std::mt19937 random(20261219);
+    std::vector<Vec3> inputs;
+    for (const auto& bits : kNextToARoundingBoundary) {
+        inputs.push_back({FromBits(bits[0]), FromBits(bits[1]), FromBits(bits[2])});
+    }
+    while (inputs.size() < 400000) {
+        inputs.push_back({FloatOfAnyKind(random), FloatOfAnyKind(random), FloatOfAnyKind(random)});
+        inputs.push_back(VectorAtOneScale(random));
+    }
+    std::shuffle(inputs.begin(), inputs.end(), random);
+
+    int mismatches = 0;
+    for (std::size_t first = 0; first < inputs.size();) {
+        // odd and even counts, so that the one-at-a-time end is taken too
+        const std::size_t count = std::min<std::size_t>(1 + random() % 9, inputs.size() - first);
+        std::vector<float> x, y, z;
+        for (std::size_t i = first; i < first + count; ++i) {
+            x.push_back(inputs[i].x);
+            y.push_back(inputs[i].y);
+            z.push_back(inputs[i].z);
+        }
+        velbrook::NormalizeColumns({x.data(), y.data(), z.data()},
+                                   static_cast<std::uint32_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            Vec3 expected = inputs[first + i];
+            velbrook::Normalize(expected);
+            const Vec3 actual{x[i], y[i], z[i]};
+            if (!SameEveryBit(actual, expected) && mismatches++ == 0) {
+                ADD_FAILURE() << "input " << testing_bits::Describe(inputs[first + i]) << "\n"
+                              << SameBits(actual, expected).message();
+            }
+        }
+        first += count;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

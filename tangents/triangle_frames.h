@@ -1,0 +1,63 @@
+#ifndef VELBROOK_TANGENTS_TRIANGLE_FRAMES_H
+#define VELBROOK_TANGENTS_TRIANGLE_FRAMES_H
+
+#include <stdint.h>
+
+#include "sdk/plugin_sdk.h"
+#include "tangents/triangle_frame.h"
+
+namespace velbrook {
+
+// What ComputeTriangleFrame takes of one triangle.
+struct TriangleCorners {
+    QuarvelC_SDK_105::Vec3 positions[3];
+    QuarvelC_SDK_105::TexCoord texcoords[3];
+};
+
+// The most triangles one TriangleFrameBatch takes.
+constexpr uint32_t kTriangleBatch = 32;
+
+// The frames of up to kTriangleBatch triangles, each the same to the bit as
+// ComputeTriangleFrame's.  (Where two NaNs meet in a product, which one
+// survives depends on the order of the factors, which the compiler may
+// swap, in either.)
+//
+// Add does the single-precision steps of a triangle as it comes, so that a
+// caller reading triangles from the host has that work done between its
+// reads.  Compute then takes the triangles through the normalisations one
+// step at a time, every triangle's tangent and face normal, then every
+// binormal: the divisions and square roots of different triangles depend on
+// nothing of each other and overlap, two vectors at a time in packed double
+// precision where the target has it.
+class TriangleFrameBatch {
+public:
+    void Clear() { count_ = 0; }
+    uint32_t Count() const { return count_; }
+
+    // Takes the next triangle; at most kTriangleBatch between clears.
+    void Add(const TriangleCorners& triangle);
+
+    // Computes the frames of the triangles added.
+    void Compute();
+
+    // The frame of triangle i, in the order added, once computed.
+    const TriangleFrame& Frame(uint32_t i) const { return frames_[i]; }
+
+private:
+    uint32_t count_ = 0;
+    // as columns: x, y, z; triangle i's tangent at 2i and its face normal at
+    // 2i + 1, so that the two are normalised together
+    float tangents_and_normals_[3][2 * kTriangleBatch];
+    float binormals_[3][kTriangleBatch];
+    bool flips_[kTriangleBatch];
+    TriangleFrame frames_[kTriangleBatch];
+};
+
+// frames[i] = ComputeTriangleFrame of triangles[i], as above, for each of the
+// `count` (at most kTriangleBatch) triangles.
+void ComputeTriangleFrames(const TriangleCorners* triangles, uint32_t count,
+                           TriangleFrame* frames);
+
+}  // namespace velbrook
+
+#endif  // VELBROOK_TANGENTS_TRIANGLE_FRAMES_H
