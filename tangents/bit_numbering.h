@@ -13,24 +13,20 @@
 
 namespace velbrook {
 
-// The 32-bit words of a record, for comparing and hashing its bits.
+// The 64-bit words of a record, for hashing and comparing its bits a
+// register's width at a time.
 template <typename Record>
-struct RecordWords {
-    static_assert(sizeof(Record) % 4 == 0);
-    uint32_t words[sizeof(Record) / 4];
+struct RecordLongWords {
+    static_assert(sizeof(Record) % 8 == 0);
+    uint64_t words[sizeof(Record) / 8];
 };
 
 template <typename Record>
-RecordWords<Record> WordsOf(const Record& record) {
-    return BitCast<RecordWords<Record>>(record);
-}
-
-template <typename Record>
 bool SameRecordBits(const Record& a, const Record& b) {
-    const RecordWords<Record> x = WordsOf(a);
-    const RecordWords<Record> y = WordsOf(b);
-    uint32_t differ = 0;
-    for (size_t word = 0; word < sizeof(Record) / 4; ++word) {
+    const auto x = BitCast<RecordLongWords<Record>>(a);
+    const auto y = BitCast<RecordLongWords<Record>>(b);
+    uint64_t differ = 0;
+    for (size_t word = 0; word < sizeof(Record) / 8; ++word) {
         differ |= x.words[word] ^ y.words[word];
     }
     return differ == 0;
@@ -43,10 +39,7 @@ template <typename Record>
 uint64_t HashOfBits(const Record& record) {
     static_assert(sizeof(Record) % 16 == 0);
     constexpr size_t kPairs = sizeof(Record) / 16;
-    struct Pairs {
-        uint64_t words[2 * kPairs];
-    };
-    const Pairs bits = BitCast<Pairs>(record);
+    const auto bits = BitCast<RecordLongWords<Record>>(record);
     uint64_t hash = 0;
     for (size_t pair = 0; pair < kPairs; ++pair) {
         const uint64_t seed = 0x9E3779B97F4A7C15ull * (2 * pair + 1);
