@@ -337,14 +337,15 @@ Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
     return frames;
 }
 
-}  // namespace
-
-void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                        const CornerReads& reads) {
+void CheckCornerCount(const FaceFrameStore& store) {
     if (store.CornerCount() > UINT32_MAX) {
         throw Failure("too many face corners to weld");
     }
-    const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);
+}
+
+// Welds the numbered corners and appends the results.
+void WeldNumberedCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                         const DistinctCorners& distinct) {
     const Array<WeldedFrame> frames = WeldCombinations(distinct, store);
 
     uint32_t running_index = 0;
@@ -362,6 +363,22 @@ void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameSt
         mesh.AddFaceTangentIndices(&output);
         mesh.AddFaceBinormalIndices(&output);
     }
+}
+
+}  // namespace
+
+void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                        const CornerReads& reads) {
+    CheckCornerCount(store);
+    WeldNumberedCorners(mesh, face_count, store, NumberCorners(mesh, face_count, store, reads));
+}
+
+void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                        CornerReads&& reads) {
+    CheckCornerCount(store);
+    const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);
+    reads.of_corner = Array<CornerRead>();
+    WeldNumberedCorners(mesh, face_count, store, distinct);
 }
 
 }  // namespace velbrook
