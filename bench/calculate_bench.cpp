@@ -176,6 +176,14 @@ void RegisterAll() {
             Register("FacePass", shape, corners, BM_FacePass);
         }
     }
+    // the indexed pass on meshes with seams and poles (the sphere), whose
+    // corners share no index (the soup), and that crowd one cell
+    for (const Shape shape : {Shape::QuadSphere, Shape::TriangleSoup}) {
+        for (const std::uint32_t corners : {30000, 300000, 1000000}) {
+            Register("WeldIndexed", shape, corners, BM_WeldIndexed);
+        }
+    }
+    Register("WeldIndexed", Shape::CrowdedCluster, 10000, BM_WeldIndexed);
 }
 
 }  // namespace

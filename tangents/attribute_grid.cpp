@@ -4,6 +4,7 @@
 
 #include "runtime/algorithms.h"
 #include "runtime/failure.h"
+#include "tangents/folded_product.h"
 
 namespace velbrook {
 
@@ -11,37 +12,28 @@ namespace {
 
 constexpr double kCellsPerUnit = 256.0;
 constexpr double kCellPhase = 0.3819660112501051;  // (3 - sqrt 5) / 2
-constexpr double kSearchRadius = 2.0 * static_cast<double>(WeldTolerance);
+// keeps every computed place positive, so that truncation is the floor
+constexpr double kCellOffset = kCellPhase + 536870912.0;  // + 2^29
+constexpr double kScaledSearchRadius = kCellsPerUnit * 2.0 * static_cast<double>(WeldTolerance);
 constexpr float kComputedCellLimit = 1048576.0f;  // 2^20
 constexpr int64_t kBitCellBase = int64_t{1} << 40;
 
-// floor(value * 256 + phase), for |value| a little above 2^20 at most
-int64_t ComputedCell(double value) {
-    const double scaled = value * kCellsPerUnit + kCellPhase;
-    const auto truncated = static_cast<int64_t>(scaled);
-    return truncated - (scaled < static_cast<double>(truncated) ? 1 : 0);
-}
-
 bool HasComputedCell(float component) { return Fabs(component) < kComputedCellLimit; }
 
-int64_t CellOf(float component) {
-    if (HasComputedCell(component)) {
-        return ComputedCell(component);
-    }
+// Where a component below 2^20 in magnitude lies among the computed cells,
+// between 2^28 and 2^30.
+double PlaceOf(float component) {
+    return static_cast<double>(component) * kCellsPerUnit + kCellOffset;
+}
+
+int64_t CellAt(double place) { return static_cast<int64_t>(place); }
+
+int64_t BitCellOf(float component) {
     return kBitCellBase + BitCast<uint32_t>(component);
 }
 
-uint64_t Mix(uint64_t value) {
-    value ^= value >> 30;
-    value *= 0xBF58476D1CE4E5B9ull;
-    value ^= value >> 27;
-    value *= 0x94D049BB133111EBull;
-    value ^= value >> 31;
-    return value;
-}
-
 size_t BucketCountFor(size_t entries) {
-    return BitCeil(Max<size_t>(entries, 1));
+    return Min(BitCeil(Max<size_t>(entries, 1)), size_t{1} << 31);
 }
 
 }  // namespace
@@ -57,15 +49,31 @@ AttributeGrid::AttributeGrid(const Array<CornerAttributes>& attributes) {
     }
     bucket_mask_ = BucketCountFor(indexed) - 1;
 
-    // a counting sort by bucket, each entry's bucket computed once and kept
-    // for the two rounds (the numbering table, larger, is gone by now)
-    Array<uint32_t> bucket_of(count);
+    // a counting sort by bucket, each entry's cells computed once and its
+    // bucket kept for the two rounds and for the searches from it (the
+    // numbering table, larger, is gone by now)
+    placement_.resize(count);
     bucket_starts_.assign(bucket_mask_ + 2, 0);
     for (uint32_t entry = 0; entry < count; ++entry) {
-        if (IsFinite(attributes[entry])) {
-            bucket_of[entry] = static_cast<uint32_t>(BucketOf(CellsOf(attributes[entry])));
-            ++bucket_starts_[bucket_of[entry] + size_t{1}];
+        if (!IsFinite(attributes[entry])) {
+            placement_[entry] = 0;
+            continue;
         }
+        Cells low;
+        Cells high;
+        const bool own_cell = SearchRange(attributes[entry], low, high) == 0;
+        Cells cells = low;
+        if (!own_cell) {
+            const AttributeComponents components = ComponentsOf(attributes[entry]);
+            for (size_t component = 0; component < cells.size(); ++component) {
+                if (low[component] != high[component]) {
+                    cells[component] = CellAt(PlaceOf(components[component]));
+                }
+            }
+        }
+        const auto bucket = static_cast<uint32_t>(BucketOf(cells));
+        placement_[entry] = bucket | (own_cell ? kSearchesOwnCell : 0u);
+        ++bucket_starts_[bucket + size_t{1}];
     }
     for (size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
         bucket_starts_[bucket + 1] += bucket_starts_[bucket];
@@ -73,7 +81,7 @@ AttributeGrid::AttributeGrid(const Array<CornerAttributes>& attributes) {
     entries_.resize(indexed);
     for (uint32_t entry = 0; entry < count; ++entry) {
         if (IsFinite(attributes[entry])) {
-            entries_[bucket_starts_[bucket_of[entry]]++] = entry;
+            entries_[bucket_starts_[placement_[entry] & ~kSearchesOwnCell]++] = entry;
         }
     }
     // each start has moved on to the next bucket's start: move them back
@@ -89,25 +97,17 @@ bool AttributeGrid::SearchesOneCell(const CornerAttributes& reference) {
     return SearchRange(reference, low, high) == 0;
 }
 
-AttributeGrid::Cells AttributeGrid::CellsOf(const CornerAttributes& attributes) {
-    const AttributeComponents components = ComponentsOf(attributes);
-    Cells cells;
-    for (size_t component = 0; component < cells.size(); ++component) {
-        cells[component] = CellOf(components[component]);
-    }
-    return cells;
-}
-
 unsigned AttributeGrid::SearchRange(const CornerAttributes& reference, Cells& low, Cells& high) {
     const AttributeComponents components = ComponentsOf(reference);
     unsigned varying = 0;
     for (size_t component = 0; component < components.size(); ++component) {
         const float value = components[component];
         if (HasComputedCell(value)) {
-            low[component] = ComputedCell(static_cast<double>(value) - kSearchRadius);
-            high[component] = ComputedCell(static_cast<double>(value) + kSearchRadius);
+            const double place = PlaceOf(value);
+            low[component] = CellAt(place - kScaledSearchRadius);
+            high[component] = CellAt(place + kScaledSearchRadius);
         } else {
-            low[component] = high[component] = CellOf(value);
+            low[component] = high[component] = BitCellOf(value);
         }
         varying |= (low[component] != high[component] ? 1u : 0u) << component;
     }
@@ -116,10 +116,14 @@ unsigned AttributeGrid::SearchRange(const CornerAttributes& reference, Cells& lo
 
 size_t AttributeGrid::BucketOf(const Cells& cells) const {
     uint64_t hash = 0;
-    for (const int64_t cell : cells) {
-        hash = hash * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(cell);
+    for (size_t pair = 0; pair < cells.size(); pair += 2) {
+        const uint64_t seed = 0x9E3779B97F4A7C15ull * (pair + 1);
+        hash ^= FoldedProduct(static_cast<uint64_t>(cells[pair]) ^ seed,
+                              static_cast<uint64_t>(cells[pair + 1]) ^ 0xE7037ED1A0B428DBull);
     }
-    return static_cast<size_t>(Mix(hash)) & bucket_mask_;
+    return static_cast<size_t>(FoldedProduct(hash ^ 0xA0761D6478BD642Full,
+                                             0x8EBC6AF09C88C6E3ull)) &
+           bucket_mask_;
 }
 
 }  // namespace velbrook

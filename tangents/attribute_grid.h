@@ -11,6 +11,7 @@
 #include "runtime/fixed_array.h"
 #include "runtime/float_math.h"
 #include "tangents/corner_match.h"
+#include "tangents/prefetch.h"
 
 namespace velbrook {
 
@@ -38,18 +39,21 @@ inline bool IsFinite(const CornerAttributes& attributes) {
 // axis-aligned meshes (0, 0.5, 0.1, ...) lie well inside their cells.  A
 // corner's cell is the eight cells of its components.
 //
-// Why no match can be missed: if |a - b| as a float is at most the tolerance,
-// then |a - b| exactly is at most the tolerance plus half its float spacing
-// (rounding to nearest is monotone), so b lies within kSearchRadius (twice
-// the tolerance) of a.  For |a| below 2^20 the value a * 256 + phase is
-// computed in double with an error below 2^-24, far less than the cell
-// fraction the radius spans (0.005), and the scaling by a power of two is
-// exact, so the cells of a - radius and a + radius, which are equal or
-// adjacent, enclose the cell of every such b.  At and above 2^20 the float
-// spacing is 2^-4 or more, so only an equal value can match; such a component
-// takes a cell of its own made from its bits, beyond the range of the
-// computed cells.  Below 2^20 a value can only match values below 2^20, for
-// the same reason.
+// A component a below 2^20 in magnitude is placed at s = a * 256 + offset in
+// double, the offset being the shift plus 2^29, so that s lies between 2^28
+// and 2^30 and its cell is s truncated; a search reaches from s - R to s + R,
+// R being 256 times kSearchRadius (twice the tolerance).  Why no match can
+// be missed: if |a - b| as a float is at most the tolerance, then |a - b|
+// exactly is at most the tolerance plus half its float spacing (rounding to
+// nearest is monotone), so the exact places of a and b lie R / 2 apart at
+// most, give or take a trillionth.  The scaling by a power of two is exact,
+// and each addition in double below 2^30 errs by 2^-24 at most, so the
+// computed place of b lies within R / 2 + 2^-23 of that of a, well inside
+// the computed s - R and s + R (R is about 0.005), and its cell between
+// their cells, which are equal or adjacent.  At and above 2^20 the float spacing is 2^-4 or more, so only
+// an equal value can match; such a component takes a cell of its own made
+// from its bits, beyond the range of the computed cells.  Below 2^20 a value
+// can only match values below 2^20, for the same reason.
 //
 // The cells are hashed into as many buckets as there are indexed entries
 // (rounded up to a power of two); a bucket may hold entries of other cells,
@@ -58,6 +62,12 @@ inline bool IsFinite(const CornerAttributes& attributes) {
 // own order: a list numbered in the order the corners first appear keeps
 // the corners that the welding pass needs together near each other in
 // memory, where an order by bucket would scatter them.
+//
+// Each entry's cells are computed once, by the constructor, which keeps for
+// each entry its bucket and whether its search stays in its own cell (most
+// do: a component is searched in two cells only within twice the tolerance
+// of a cell edge), so that a search from an entry in its own cell looks at
+// that bucket alone, with nothing computed again.
 class AttributeGrid {
 public:
     // Indexes every entry of `attributes` without a NaN or infinite
@@ -72,6 +82,20 @@ public:
     template <typename Visit>
     void ForEachCandidate(const CornerAttributes& reference, Visit&& visit) const;
 
+    // The same for an indexed entry of the list as reference, whose
+    // attributes `reference` are: from what the constructor kept, while it
+    // is kept (until ForgetPlacement).
+    template <typename Visit>
+    void ForEachCandidateOf(uint32_t entry, const CornerAttributes& reference,
+                            Visit&& visit) const;
+
+    // Starts fetching the bucket of entry `entry`, for ForEachCandidateOf a
+    // little later: the buckets of entries in list order lie all over.
+    void PrefetchBucketOf(uint32_t entry) const;
+
+    // Releases what the constructor kept of each entry.
+    void ForgetPlacement() { placement_ = Array<uint32_t>(); }
+
     // True when ForEachCandidate for this reference looks at one cell only,
     // so it visits no entry twice.
     static bool SearchesOneCell(const CornerAttributes& reference);
@@ -79,18 +103,46 @@ public:
 private:
     using Cells = FixedArray<int64_t, 8>;
 
-    static Cells CellsOf(const CornerAttributes& attributes);
+    // in placement_, beside the bucket, which is below 2^31
+    static constexpr uint32_t kSearchesOwnCell = uint32_t{1} << 31;
+    static constexpr size_t kMostBuckets = size_t{1} << 31;
+
     // The lowest and highest cell of each component a match can lie in, and
     // a mask of the components where the two differ.
     static unsigned SearchRange(const CornerAttributes& reference, Cells& low, Cells& high);
     size_t BucketOf(const Cells& cells) const;
+
+    template <typename Visit>
+    void VisitBucket(size_t bucket, Visit&& visit) const {
+        for (uint32_t at = bucket_starts_[bucket]; at < bucket_starts_[bucket + 1]; ++at) {
+            visit(entries_[at]);
+        }
+    }
 
     size_t bucket_mask_ = 0;
     // where each bucket's entries begin in entries_, plus the end
     Array<uint32_t> bucket_starts_;
     // the numbers of the indexed entries, by bucket
     Array<uint32_t> entries_;
+    // each entry's bucket, with kSearchesOwnCell set when its search stays
+    // in its own cell
+    Array<uint32_t> placement_;
 };
+
+template <typename Visit>
+void AttributeGrid::ForEachCandidateOf(uint32_t entry, const CornerAttributes& reference,
+                                       Visit&& visit) const {
+    const uint32_t placement = placement_[entry];
+    if ((placement & kSearchesOwnCell) != 0) {
+        VisitBucket(placement & ~kSearchesOwnCell, visit);
+    } else {
+        ForEachCandidate(reference, visit);
+    }
+}
+
+inline void AttributeGrid::PrefetchBucketOf(uint32_t entry) const {
+    PrefetchForReading(&bucket_starts_[placement_[entry] & ~kSearchesOwnCell]);
+}
 
 template <typename Visit>
 void AttributeGrid::ForEachCandidate(const CornerAttributes& reference, Visit&& visit) const {
@@ -107,10 +159,7 @@ void AttributeGrid::ForEachCandidate(const CornerAttributes& reference, Visit&& 
                 cells[component] = high[component];
             }
         }
-        const size_t bucket = BucketOf(cells);
-        for (uint32_t at = bucket_starts_[bucket]; at < bucket_starts_[bucket + 1]; ++at) {
-            visit(entries_[at]);
-        }
+        VisitBucket(BucketOf(cells), visit);
         if (subset == 0) {
             break;
         }

@@ -8,42 +8,45 @@
 
 #include "runtime/array.h"
 #include "runtime/bits.h"
+#include "tangents/folded_product.h"
 #include "tangents/prefetch.h"
 
 namespace velbrook {
 
-// The 32-bit words of a record, for comparing and hashing its bits.
+// The 64-bit words of a record, for hashing and comparing its bits a
+// register's width at a time.
 template <typename Record>
-struct RecordWords {
-    static_assert(sizeof(Record) % 4 == 0);
-    uint32_t words[sizeof(Record) / 4];
+struct RecordLongWords {
+    static_assert(sizeof(Record) % 8 == 0);
+    uint64_t words[sizeof(Record) / 8];
 };
 
 template <typename Record>
-RecordWords<Record> WordsOf(const Record& record) {
-    return BitCast<RecordWords<Record>>(record);
-}
-
-template <typename Record>
 bool SameRecordBits(const Record& a, const Record& b) {
-    const RecordWords<Record> x = WordsOf(a);
-    const RecordWords<Record> y = WordsOf(b);
-    uint32_t differ = 0;
-    for (size_t word = 0; word < sizeof(Record) / 4; ++word) {
+    const auto x = BitCast<RecordLongWords<Record>>(a);
+    const auto y = BitCast<RecordLongWords<Record>>(b);
+    uint64_t differ = 0;
+    for (size_t word = 0; word < sizeof(Record) / 8; ++word) {
         differ |= x.words[word] ^ y.words[word];
     }
     return differ == 0;
 }
 
+// Each pair of 64-bit words is folded by one wide product of its own; a
+// last product mixes the pairs' sum.  Both halves of the hash are used: the
+// low one picks a slot, the high one is the tag.
 template <typename Record>
 uint64_t HashOfBits(const Record& record) {
-    const RecordWords<Record> bits = WordsOf(record);
-    uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (size_t word = 0; word < sizeof(Record) / 4; ++word) {
-        hash = (hash ^ bits.words[word]) * 0xBF58476D1CE4E5B9ull;
-        hash ^= hash >> 29;
+    static_assert(sizeof(Record) % 16 == 0);
+    constexpr size_t kPairs = sizeof(Record) / 16;
+    const auto bits = BitCast<RecordLongWords<Record>>(record);
+    uint64_t hash = 0;
+    for (size_t pair = 0; pair < kPairs; ++pair) {
+        const uint64_t seed = 0x9E3779B97F4A7C15ull * (2 * pair + 1);
+        hash ^= FoldedProduct(bits.words[2 * pair] ^ seed,
+                              bits.words[2 * pair + 1] ^ 0xE7037ED1A0B428DBull);
     }
-    return hash;
+    return FoldedProduct(hash ^ 0xA0761D6478BD642Full, 0x8EBC6AF09C88C6E3ull);
 }
 
 // Each slot holds a record's number in its low half and the high half of

@@ -59,7 +59,7 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
 
     // weld the corners and write the results
     ReportStage(mesh, progress, kVertexPassText, 50);
-    WeldCornersForMesh(mesh, face_count, store, reads);
+    WeldCornersForMesh(mesh, face_count, store, static_cast<CornerReads&&>(reads));
     ReportStage(mesh, progress, kFinishedText, 100);
 }
 

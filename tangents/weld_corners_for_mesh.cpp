@@ -6,11 +6,11 @@
 namespace velbrook {
 
 void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        const FaceFrameStore& store, const CornerReads& reads) {
+                        const FaceFrameStore& store, CornerReads&& reads) {
     if (store.CornerCount() <= kAllPairsCornerLimit) {
         WeldCorners(mesh, face_count, store);
     } else {
-        WeldCornersIndexed(mesh, face_count, store, reads);
+        WeldCornersIndexed(mesh, face_count, store, static_cast<CornerReads&&>(reads));
     }
 }
 

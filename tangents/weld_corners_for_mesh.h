@@ -18,9 +18,10 @@ inline constexpr size_t kAllPairsCornerLimit = 12;
 
 // Welds with WeldCorners or WeldCornersIndexed, which append the same, chosen
 // by the number of corners in the store, so the choice costs no mesh query.
-// `reads` is what the face pass read, for the indexed pass.
+// `reads` is what the face pass read, for the indexed pass, which releases
+// it once it is done with it.
 void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        const FaceFrameStore& store, const CornerReads& reads);
+                        const FaceFrameStore& store, CornerReads&& reads);
 
 }  // namespace velbrook
 

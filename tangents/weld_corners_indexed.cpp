@@ -28,11 +28,13 @@ struct DistinctCorners {
     Array<uint32_t> of_corner;
 };
 
-// A corner read but not numbered yet.
+// A corner read but not numbered yet; its hash is made only when the
+// table of recent corners does not know its normal index.
 struct PendingCorner {
     CornerAttributes attributes;
     uint64_t hash;
     uint32_t normal_index;
+    bool hashed;
 };
 
 // Numbers corners in scan order, a few corners behind the reading: a corner
@@ -60,8 +62,10 @@ public:
         if (read_ >= kAhead) {
             NumberCorner(slot, read_ - kAhead);
         }
-        slot = {attributes, HashOfBits(attributes), normal_index};
+        slot = {attributes, 0, normal_index, false};
         if (recent_.Find(normal_index) == RecentNumbers::kNone) {
+            slot.hash = HashOfBits(attributes);
+            slot.hashed = true;
             numbering_.Prefetch(slot.hash);
         }
         ++read_;
@@ -82,7 +86,9 @@ private:
         uint32_t number = recent_.Find(pending.normal_index);
         if (number == RecentNumbers::kNone ||
             !SameRecordBits(distinct_.attributes[number], pending.attributes)) {
-            number = numbering_.Number(pending.attributes, pending.hash);
+            const uint64_t hash =
+                pending.hashed ? pending.hash : HashOfBits(pending.attributes);
+            number = numbering_.Number(pending.attributes, hash);
             recent_.Remember(pending.normal_index, number);
         }
         distinct_.of_corner[corner] = number;
@@ -127,24 +133,31 @@ enum class MatchKind : uint8_t {
     kOthers,   // other combinations too
 };
 
-Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct,
-                                       const AttributeGrid& grid) {
+// Combinations in order, each bucket fetched a few combinations ahead: most
+// buckets hold the combination alone, and the look into it is all the work.
+// The grid's placement of the combinations is released after.
+Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct, AttributeGrid& grid) {
+    constexpr uint32_t kAhead = 8;
     const auto count = static_cast<uint32_t>(distinct.attributes.size());
     Array<MatchKind> kinds;
     kinds.resize(count);
     for (uint32_t d = 0; d < count; ++d) {
+        if (d + kAhead < count) {
+            grid.PrefetchBucketOf(d + kAhead);
+        }
         const CornerAttributes& reference = distinct.attributes[d];
         if (!IsFinite(reference)) {
             kinds[d] = MatchKind::kNothing;
             continue;
         }
         bool others = false;
-        grid.ForEachCandidate(reference, [&](uint32_t candidate) {
+        grid.ForEachCandidateOf(d, reference, [&](uint32_t candidate) {
             others = others || (candidate != d &&
                                 CornersMatch(reference, distinct.attributes[candidate]));
         });
         kinds[d] = others ? MatchKind::kOthers : MatchKind::kItself;
     }
+    grid.ForgetPlacement();
     return kinds;
 }
 
@@ -311,7 +324,7 @@ void WeldSharedCombinations(const DistinctCorners& distinct, const Array<MatchKi
 // infinite component keeps its zero sums.
 Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
                                           const FaceFrameStore& store) {
-    const AttributeGrid grid(distinct.attributes);
+    AttributeGrid grid(distinct.attributes);
     const Array<MatchKind> kinds = ClassifyMatches(distinct, grid);
     Array<WeldedFrame> frames;
     frames.resize(kinds.size());
@@ -324,14 +337,15 @@ Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
     return frames;
 }
 
-}  // namespace
-
-void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                        const CornerReads& reads) {
+void CheckCornerCount(const FaceFrameStore& store) {
     if (store.CornerCount() > UINT32_MAX) {
         throw Failure("too many face corners to weld");
     }
-    const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);
+}
+
+// Welds the numbered corners and appends the results.
+void WeldNumberedCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                         const DistinctCorners& distinct) {
     const Array<WeldedFrame> frames = WeldCombinations(distinct, store);
 
     uint32_t running_index = 0;
@@ -349,6 +363,22 @@ void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameSt
         mesh.AddFaceTangentIndices(&output);
         mesh.AddFaceBinormalIndices(&output);
     }
+}
+
+}  // namespace
+
+void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                        const CornerReads& reads) {
+    CheckCornerCount(store);
+    WeldNumberedCorners(mesh, face_count, store, NumberCorners(mesh, face_count, store, reads));
+}
+
+void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                        CornerReads&& reads) {
+    CheckCornerCount(store);
+    const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);
+    reads.of_corner = Array<CornerRead>();
+    WeldNumberedCorners(mesh, face_count, store, distinct);
 }
 
 }  // namespace velbrook

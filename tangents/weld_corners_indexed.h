@@ -30,6 +30,11 @@ namespace velbrook {
 void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store, const CornerReads& reads);
 
+// The same, releasing the reads as soon as the corners are numbered, so that
+// the tables built after take their memory instead of fresh pages.
+void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
+                        const FaceFrameStore& store, CornerReads&& reads);
+
 }  // namespace velbrook
 
 #endif  // VELBROOK_TANGENTS_WELD_CORNERS_INDEXED_H
