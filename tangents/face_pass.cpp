@@ -12,7 +12,7 @@ namespace {
 // each face whether it is a quad (two triangles) or a triangle.
 struct FaceBatch {
     TriangleFrameBatch frames;
-    bool quads[kTriangleBatch];
+    bool quads[kTriangleBatch] = {};
     uint32_t face_count = 0;
 
     bool HasRoomForAFace() const { return frames.Count() + 2 <= kTriangleBatch; }
@@ -25,7 +25,7 @@ struct FaceBatch {
 __attribute__((always_inline)) inline TriangleCorners ReadTriangle(
     sdk::IMesh& mesh, const sdk::FaceIndices& positions, const sdk::FaceIndices& texcoords,
     uint32_t second, uint32_t third, FaceBatch& batch) {
-    TriangleCorners triangle;
+    TriangleCorners triangle{};
     triangle.positions[0] = Position(mesh, IndexAt(positions, 0));
     triangle.positions[1] = Position(mesh, IndexAt(positions, second));
     triangle.positions[2] = Position(mesh, IndexAt(positions, third));

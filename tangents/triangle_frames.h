@@ -47,10 +47,10 @@ private:
     uint32_t count_ = 0;
     // as columns: x, y, z; triangle i's tangent at 2i and its face normal at
     // 2i + 1, so that the two are normalised together
-    float tangents_and_normals_[3][2 * kTriangleBatch];
-    float binormals_[3][kTriangleBatch];
-    bool flips_[kTriangleBatch];
-    TriangleFrame frames_[kTriangleBatch];
+    float tangents_and_normals_[3][2 * kTriangleBatch] = {};
+    float binormals_[3][kTriangleBatch] = {};
+    bool flips_[kTriangleBatch] = {};
+    TriangleFrame frames_[kTriangleBatch] = {};
 };
 
 // frames[i] = ComputeTriangleFrame of triangles[i], as above, for each of the

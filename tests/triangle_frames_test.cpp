@@ -55,7 +55,7 @@ TriangleCorners AnyTriangle(std::mt19937& random) {
     // so that products underflow or overflow together at the extremes
     const int position_scale = static_cast<int>(random() % 276) - 149;
     const int texcoord_scale = static_cast<int>(random() % 276) - 149;
-    TriangleCorners triangle;
+    TriangleCorners triangle{};
     for (Vec3& p : triangle.positions) {
         p = {Coordinate(random, position_scale), Coordinate(random, position_scale),
              Coordinate(random, position_scale)};
