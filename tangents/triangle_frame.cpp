@@ -2,19 +2,11 @@
 
 #include "math/normalize.h"
 #include "math/vec3_ops.h"
+#include "tangents/texcoord_deltas.h"
 
 namespace velbrook {
 
 namespace {
-
-struct TexCoordDeltas {
-    float du1, dv1;  // corner 0 to corner 1
-    float du2, dv2;  // corner 0 to corner 2
-};
-
-TexCoordDeltas TexCoordDeltasOf(const TexCoord (&t)[3]) {
-    return {t[1].u - t[0].u, t[1].v - t[0].v, t[2].u - t[0].u, t[2].v - t[0].v};
-}
 
 Vec3 Divide(const Vec3& v, float divisor) {
     return {v.x / divisor, v.y / divisor, v.z / divisor};
