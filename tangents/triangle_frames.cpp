@@ -105,16 +105,4 @@ void TriangleFrameBatch::Compute() {
     }
 }
 
-void ComputeTriangleFrames(const TriangleCorners* triangles, uint32_t count,
-                           TriangleFrame* frames) {
-    TriangleFrameBatch batch;
-    for (uint32_t i = 0; i < count; ++i) {
-        batch.Add(triangles[i]);
-    }
-    batch.Compute();
-    for (uint32_t i = 0; i < count; ++i) {
-        frames[i] = batch.Frame(i);
-    }
-}
-
 }  // namespace velbrook

@@ -53,11 +53,6 @@ private:
     TriangleFrame frames_[kTriangleBatch] = {};
 };
 
-// frames[i] = ComputeTriangleFrame of triangles[i], as above, for each of the
-// `count` (at most kTriangleBatch) triangles.
-void ComputeTriangleFrames(const TriangleCorners* triangles, uint32_t count,
-                           TriangleFrame* frames);
-
 }  // namespace velbrook
 
 #endif  // VELBROOK_TANGENTS_TRIANGLE_FRAMES_H

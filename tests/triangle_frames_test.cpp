@@ -79,7 +79,14 @@ TEST(TriangleFrames, EveryBatchSizeGivesEachTrianglesOwnFrame) {
         // lane of a pair or last on its own
         const std::uint32_t count = static_cast<std::uint32_t>(
             std::min<std::size_t>(size, triangles.size() - done));
-        velbrook::ComputeTriangleFrames(&triangles[done], count, &frames[done]);
+        velbrook::TriangleFrameBatch batch;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            batch.Add(triangles[done + i]);
+        }
+        batch.Compute();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            frames[done + i] = batch.Frame(i);
+        }
         done += count;
         size = size % velbrook::kTriangleBatch + 1;
     }

@@ -195,8 +195,9 @@ MapImage ReadMap(const std::string& path) {
     if (!input) {
         throw ImageError("cannot be read as an image: " + Reason(oiio::geterror()));
     }
-    // the image's header: its size, channels and sample type
-    const oiio::ImageSpec& header = input->spec();
+    // the image's header: its size, channels and sample type, without its
+    // named metadata
+    const oiio::ImageSpec header = input->spec_dimensions(0);
     if (header.nchannels != 3 && header.nchannels != 4) {
         throw ImageError("has " + std::to_string(header.nchannels) +
                          (header.nchannels == 1 ? " channel" : " channels") +
