@@ -10,6 +10,8 @@ const char kUsage[] =
     "       tangent-host --info [--module PATH]\n"
     "       tangent-host convert MESH (--object-space | --tangent-space) IN -o OUT\n"
     "                    (tangent-host convert --help tells more)\n"
+    "       tangent-host bake LOW HIGH -o OUT [options]\n"
+    "                    (tangent-host bake --help tells more)\n"
     "\n"
     "Imports the meshes of FILE (OBJ, glTF 2, FBX, PLY and whatever else Assimp\n"
     "reads), runs each through the module's tangent-basis calculator and prints a\n"

@@ -18,33 +18,9 @@ namespace {
 
 using QuarvelC_SDK_105::TangentBasis;
 
-// Rows per unit of work: small enough to spread a map over the cores, large
-// enough that each triangle is visited by few bands.
-constexpr int kBandRows = 16;
-
 int Modulo(int value, int side) {
     const int rest = value % side;
     return rest < 0 ? rest + side : rest;
-}
-
-// For each band, the triangles that reach one of its rows, in face order.
-std::vector<std::vector<std::uint32_t>> BinByBand(const std::vector<RasterTriangle>& rasters,
-                                                  int height) {
-    const int bands = (height + kBandRows - 1) / kBandRows;
-    std::vector<std::vector<std::uint32_t>> bins(static_cast<std::size_t>(bands));
-    for (std::uint32_t t = 0; t < rasters.size(); ++t) {
-        const RasterTriangle& raster = rasters[t];
-        if (raster.area == 0.0) {
-            continue;
-        }
-        for (int row = raster.first_row; row <= raster.last_row; ++row) {
-            auto& bin = bins[static_cast<std::size_t>(Modulo(row, height) / kBandRows)];
-            if (bin.empty() || bin.back() != t) {
-                bin.push_back(t);
-            }
-        }
-    }
-    return bins;
 }
 
 Vec3 Mix(const Vec3 (&values)[3], const std::array<float, 3>& weights) {
@@ -148,6 +124,25 @@ void CountCoverage(DrawnTexels& drawn) {
 }
 
 }  // namespace
+
+std::vector<std::vector<std::uint32_t>> BinByBand(const std::vector<RasterTriangle>& rasters,
+                                                  int height) {
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    std::vector<std::vector<std::uint32_t>> bins(static_cast<std::size_t>(bands));
+    for (std::uint32_t t = 0; t < rasters.size(); ++t) {
+        const RasterTriangle& raster = rasters[t];
+        if (raster.area == 0.0) {
+            continue;
+        }
+        for (int row = raster.first_row; row <= raster.last_row; ++row) {
+            auto& bin = bins[static_cast<std::size_t>(Modulo(row, height) / kBandRows)];
+            if (bin.empty() || bin.back() != t) {
+                bin.push_back(t);
+            }
+        }
+    }
+    return bins;
+}
 
 DrawnTexels ConvertCoveredTexels(const ConversionJob& job, const MapTriangles& triangles,
                                  const ConversionProgress& progress) {

@@ -13,6 +13,7 @@
 #include "sdk/plugin_sdk.h"
 #include "tools/tangent_host/convert/image.h"
 #include "tools/tangent_host/convert/options.h"
+#include "tools/tangent_host/convert/raster.h"
 #include "tools/tangent_host/convert/triangles.h"
 
 namespace tangent_host {
@@ -33,6 +34,15 @@ struct ConversionJob {
     Direction direction;
     Green green;
 };
+
+// Rows per unit of work: small enough to spread a map over the cores, large
+// enough that each triangle is visited by few bands.
+inline constexpr int kBandRows = 16;
+
+// For each band of kBandRows rows, the triangles that reach one of its rows
+// (tiled rows taken modulo the height), in face order.
+std::vector<std::vector<std::uint32_t>> BinByBand(const std::vector<RasterTriangle>& rasters,
+                                                  int height);
 
 // Called with the share of bands done, 0 to 100, from one thread at a time
 // (not always the calling one).

@@ -80,11 +80,13 @@ std::vector<std::string> UniqueLabels(const aiScene& scene) {
     return labels;
 }
 
-// What the mesh lacks that the calculator needs; empty when nothing.
-std::string MissingAttributes(const aiMesh& mesh) {
+// What the mesh lacks that the calculator needs; empty when nothing.  A
+// surface that is only traced (a bake's high mesh, its cage) needs no
+// texture coordinates.
+std::string MissingAttributes(const aiMesh& mesh, bool texcoords_needed) {
     const bool positions = mesh.mVertices != nullptr;
     const bool normals = mesh.mNormals != nullptr;
-    const bool texcoords = mesh.mTextureCoords[0] != nullptr;
+    const bool texcoords = !texcoords_needed || mesh.mTextureCoords[0] != nullptr;
     std::vector<std::string> missing;
     if (!positions) missing.emplace_back("positions");
     if (!normals) missing.emplace_back("normals");
@@ -106,10 +108,12 @@ void CopyVertices(const aiMesh& mesh, host::MeshData& data) {
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
         const aiVector3D& p = mesh.mVertices[i];
         const aiVector3D& n = mesh.mNormals[i];
-        const aiVector3D& t = mesh.mTextureCoords[0][i];
         data.positions.push_back({p.x, p.y, p.z});
         data.normals.push_back({n.x, n.y, n.z});
-        data.texcoords.push_back({t.x, t.y});
+        if (mesh.mTextureCoords[0] != nullptr) {
+            const aiVector3D& t = mesh.mTextureCoords[0][i];
+            data.texcoords.push_back({t.x, t.y});
+        }
     }
 }
 
@@ -214,7 +218,7 @@ void ImportMesh(const aiMesh* mesh, const std::string& label, const ImportSettin
                                 (skipped.empty() ? "" : " (only " + skipped + ")"));
         return;
     }
-    const std::string missing = MissingAttributes(*mesh);
+    const std::string missing = MissingAttributes(*mesh, settings.texcoords_needed);
     if (!missing.empty()) {
         file.refused.push_back(
             {label, missing, AdviceFor(*mesh, settings.normals, made.obstacles[index])});

@@ -142,6 +142,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "convert") {
         return RunSubcommand(kConvertProgram, argc, argv);
     }
+    if (argc > 1 && std::string(argv[1]) == "bake") {
+        return RunSubcommand(kBakeProgram, argc, argv);
+    }
     Options options;
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));

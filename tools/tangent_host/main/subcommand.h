@@ -1,6 +1,6 @@
 // Subcommands that live in programs of their own beside tangent-host, so
 // that the libraries only they need (OpenImageIO and the hundreds of
-// libraries behind its format plug-ins) are loaded only when they run.
+// libraries behind its format plug-ins, Embree) are loaded only when they run.
 #ifndef VELBROOK_TOOLS_TANGENT_HOST_MAIN_SUBCOMMAND_H
 #define VELBROOK_TOOLS_TANGENT_HOST_MAIN_SUBCOMMAND_H
 
@@ -8,6 +8,8 @@ namespace tangent_host {
 
 // `tangent-host convert ARGS` runs `tangent-host-convert ARGS`.
 inline constexpr char kConvertProgram[] = "tangent-host-convert";
+// `tangent-host bake ARGS` runs `tangent-host-bake ARGS`.
+inline constexpr char kBakeProgram[] = "tangent-host-bake";
 
 // Replaces this process with the program named, found beside this one,
 // handing it the arguments after argv[1].  Returns only when that cannot
