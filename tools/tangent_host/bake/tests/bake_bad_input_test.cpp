@@ -4,6 +4,8 @@
 // was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -140,6 +142,10 @@ TEST(BakeOutput, IsReplacedOnlyByACompleteMap) {
 // --max-memory bounds each file's import, in a process of its own: a limit
 // far too small refuses HIGH with one line; none at all bakes.
 TEST(BakeMemoryLimit, RefusesAnImportBeyondIt) {
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) {
+        GTEST_SKIP() << "valgrind's own allocator cannot run under the limit";
+    }
     const std::string output = WriteTempFile("limited.png", "");
     const auto refused =
         RunTool({"bake", Sphere(), Sphere(), "--max-memory", "64K", "--size", "8", "-o", output});
