@@ -4,7 +4,7 @@
 // tracing the very same rays (collected beforehand) on as many threads.
 //
 // BM_Bake times the bake from the built scene to the finished map in memory
-// (rasterising, the rays and their normals, convert's conversion, padding);
+// (rasterising, the rays and their normals, the conversion, padding);
 // not the imports, the scene's build (its time is the counter scene_s) or
 // writing the file.  BM_EmbreeFloor times the rays alone.  Counters: rays,
 // and rays per second (rays/s).  Benchmark names end in the map's side and
@@ -105,6 +105,8 @@ struct Setup {
     std::vector<tangent_host::Ray> rays;
 };
 
+tangent_host::BakeJob JobOf(Setup& setup);
+
 Setup& SetupFor(int side) {
     static Setup setup;
     if (!setup.session) {
@@ -122,9 +124,15 @@ Setup& SetupFor(int side) {
         setup.low = {};
         tangent_host::AppendLowMesh(low, nullptr, side, side, setup.low);
         setup.side = side;
-        setup.rays = tangent_host::BakeRays({&setup.low, setup.scene.get(), side, side, 2, 0.05});
+        setup.rays = tangent_host::BakeRays(JobOf(setup));
     }
     return setup;
+}
+
+tangent_host::BakeJob JobOf(Setup& setup) {
+    return {&setup.low, setup.scene.get(), setup.side, setup.side, 2, 0.05,
+            &setup.session->calculator(), tangent_host::BakeSpace::Tangent, tangent_host::Green::Up,
+            tangent_host::SampleKind::Code8};
 }
 
 // Binds this thread, and the threads it starts, to its first `threads`
@@ -158,17 +166,20 @@ private:
 void BM_Bake(benchmark::State& state) {
     Setup& setup = SetupFor(static_cast<int>(state.range(0)));
     const Cores cores(static_cast<int>(state.range(1)));
-    const tangent_host::BakeJob job{&setup.low, setup.scene.get(), setup.side, setup.side, 2, 0.05};
+    const tangent_host::BakeJob job = JobOf(setup);
     std::uint64_t rays = 0;
+    double finish_seconds = 0.0;
     for (auto _ : state) {
-        const tangent_host::BakedTexels baked = tangent_host::BakeCoveredTexels(job, {});
-        const tangent_host::FinishedMap map = tangent_host::FinishMap(
-            baked, setup.low, setup.session->calculator(),
-            {tangent_host::BakeSpace::Tangent, tangent_host::Green::Up,
-             tangent_host::SampleKind::Code8, 16});
-        benchmark::DoNotOptimize(map.image.samples.data());
+        tangent_host::BakedTexels baked = tangent_host::BakeCoveredTexels(job, {});
         rays = baked.rays;
+        const auto start = std::chrono::steady_clock::now();
+        const tangent_host::FinishedMap map =
+            tangent_host::FinishMap(std::move(baked), tangent_host::BakeSpace::Tangent, 16);
+        benchmark::DoNotOptimize(map.image.samples.data());
+        finish_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // of which the padding and background took
+    state.counters["finish_s"] = finish_seconds / static_cast<double>(state.iterations());
     state.counters["rays"] = static_cast<double>(rays);
     state.counters["rays/s"] =
         benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsIterationInvariantRate);

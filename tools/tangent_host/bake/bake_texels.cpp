@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "tools/tangent_host/convert/codes.h"
 #include "tools/tangent_host/convert/raster.h"
 #include "tools/tangent_host/convert/worker_count.h"
 
@@ -28,12 +30,6 @@ struct Point {
     double z;
 };
 
-Point Mix(const CornerPositions& corners, const Weights& w) {
-    return {(w[0] * corners[0].x + w[1] * corners[1].x) + w[2] * corners[2].x,
-            (w[0] * corners[0].y + w[1] * corners[1].y) + w[2] * corners[2].y,
-            (w[0] * corners[0].z + w[1] * corners[1].z) + w[2] * corners[2].z};
-}
-
 double Length(const Point& p) { return std::sqrt((p.x * p.x + p.y * p.y) + p.z * p.z); }
 
 // Of unit length; (0, 0, 0) when it has no direction.
@@ -42,13 +38,8 @@ Point Unit(const Point& p) {
     if (!(length > 0.0) || !std::isfinite(length)) {
         return {0.0, 0.0, 0.0};
     }
-    return {p.x / length, p.y / length, p.z / length};
-}
-
-Point LowNormal(const MapTriangle& triangle, const Weights& w) {
-    const CornerPositions normals = {triangle.frames[0].normal, triangle.frames[1].normal,
-                                     triangle.frames[2].normal};
-    return Unit(Mix(normals, w));
+    const double inverse = 1.0 / length;
+    return {p.x * inverse, p.y * inverse, p.z * inverse};
 }
 
 // The corners' weights at a point of the triangle's texel space.  A point
@@ -62,37 +53,58 @@ Weights WeightsAt(const RasterTriangle& raster, double x, double y) {
     const double by = p[2].y - p[0].y;
     const double px = x - p[0].x;
     const double py = y - p[0].y;
-    const double determinant = ax * by - bx * ay;
-    const double w1 = (px * by - bx * py) / determinant;
-    const double w2 = (ax * py - px * ay) / determinant;
-    Weights w = {std::max(0.0, 1.0 - w1 - w2), std::max(0.0, w1), std::max(0.0, w2)};
+    const double inverse = 1.0 / (ax * by - bx * ay);
+    const double w1 = (px * by - bx * py) * inverse;
+    const double w2 = (ax * py - px * ay) * inverse;
+    const double w0 = 1.0 - w1 - w2;
+    if (w0 >= 0.0 && w1 >= 0.0 && w2 >= 0.0) {
+        return {w0, w1, w2};
+    }
+    Weights w = {std::max(0.0, w0), std::max(0.0, w1), std::max(0.0, w2)};
     const double sum = (w[0] + w[1]) + w[2];
     return {w[0] / sum, w[1] / sum, w[2] / sum};
+}
+
+// Single precision from here: the ray is handed over in floats anyway.
+struct FloatWeights {
+    float w0;
+    float w1;
+    float w2;
+};
+
+inline Vec3 MixFloat(const Vec3& a, const Vec3& b, const Vec3& c, const FloatWeights& w) {
+    return {(w.w0 * a.x + w.w1 * b.x) + w.w2 * c.x, (w.w0 * a.y + w.w1 * b.y) + w.w2 * c.y,
+            (w.w0 * a.z + w.w1 * b.z) + w.w2 * c.z};
 }
 
 // The ray of one sub-sample: from the cage's point through LOW's and as far
 // again, or from `distance` above LOW's point along its normal to as far
 // below.  A cage point on LOW itself gives no direction: the ray along the
 // normal stands in for it.
-Ray RayAt(const BakeJob& job, std::uint32_t t, const MapTriangle& triangle, const Weights& w) {
-    const Point at = Mix(job.low->corners[t], w);
+inline Ray RayAt(const BakeJob& job, std::uint32_t t, const MapTriangle& triangle,
+                 const Weights& weights) {
+    const FloatWeights w = {static_cast<float>(weights[0]), static_cast<float>(weights[1]),
+                            static_cast<float>(weights[2])};
+    const CornerPositions& corners = job.low->corners[t];
+    const Vec3 at = MixFloat(corners[0], corners[1], corners[2], w);
     if (!job.low->cage.empty()) {
-        const Point from = Mix(job.low->cage[t], w);
-        const Point through = {at.x - from.x, at.y - from.y, at.z - from.z};
-        const double length = Length(through);
-        if (length > 0.0 && std::isfinite(length)) {
-            return {{static_cast<float>(from.x), static_cast<float>(from.y), static_cast<float>(from.z)},
-                    {static_cast<float>(through.x), static_cast<float>(through.y),
-                     static_cast<float>(through.z)},
-                    2.0f};
+        const CornerPositions& cage = job.low->cage[t];
+        const Vec3 from = MixFloat(cage[0], cage[1], cage[2], w);
+        const Vec3 through = {at.x - from.x, at.y - from.y, at.z - from.z};
+        const float length = std::sqrt((through.x * through.x + through.y * through.y) + through.z * through.z);
+        if (length > 0.0f && std::isfinite(length)) {
+            return {{from.x, from.y, from.z}, {through.x, through.y, through.z}, 2.0f};
         }
     }
-    const Point n = LowNormal(triangle, w);
-    const double d = job.distance;
-    return {{static_cast<float>(at.x + d * n.x), static_cast<float>(at.y + d * n.y),
-             static_cast<float>(at.z + d * n.z)},
-            {static_cast<float>(-n.x), static_cast<float>(-n.y), static_cast<float>(-n.z)},
-            static_cast<float>(2.0 * d)};
+    const CornerFrame* f = triangle.frames;
+    const Vec3 n = MixFloat(f[0].normal, f[1].normal, f[2].normal, w);
+    const float length = std::sqrt((n.x * n.x + n.y * n.y) + n.z * n.z);
+    const float scale = length > 0.0f && std::isfinite(length) ? 1.0f / length : 0.0f;
+    const Vec3 unit = {n.x * scale, n.y * scale, n.z * scale};
+    const auto d = static_cast<float>(job.distance);
+    return {{at.x + d * unit.x, at.y + d * unit.y, at.z + d * unit.z},
+            {-unit.x, -unit.y, -unit.z},
+            2.0f * d};
 }
 
 // Calls each(ray) for the N x N sub-samples of a covered texel, row by row
@@ -204,9 +216,15 @@ void DrawBand(const BakeJob& job, const Rasters& rasters, int first, int last,
     }
 }
 
+// The most rays a texel casts.
+constexpr std::size_t kMaxRays = static_cast<std::size_t>(kMaxSamples) * kMaxSamples;
+
 class TexelBaker {
 public:
-    TexelBaker(const BakeJob& job, BakedTexels& baked) : job_(job), baked_(baked) {}
+    TexelBaker(const BakeJob& job, BakedTexels& baked)
+        : job_(job),
+          baked_(baked),
+          conversion_{job.calculator, nullptr, nullptr, Direction::ObjectToTangent, job.green} {}
 
     void operator()(std::uint32_t t, const RasterTriangle& raster, int tiled_row,
                     const CoveredTexel& texel, int x, int y) {
@@ -214,33 +232,52 @@ public:
                                   static_cast<std::size_t>(x);
         std::uint8_t& coverage = baked_.drawn.coverage[index];
         coverage = static_cast<std::uint8_t>(coverage < 2 ? coverage + 1 : 2);
-        Point sum = {0.0, 0.0, 0.0};
-        ForEachRay(job_, t, raster, tiled_row, texel, [&](const Ray& ray) {
-            ++rays_;
-            RayHit hit{};
-            if (job_.scene->Trace(ray, hit)) {
-                const Vec3 n = job_.scene->NormalAt(hit);
-                sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
-            }
-        });
-        Point normal = Unit(sum);
-        const bool missed = normal.x == 0.0 && normal.y == 0.0 && normal.z == 0.0;
-        if (missed) {
-            const Weights centre = {texel.weights[0], texel.weights[1], texel.weights[2]};
-            normal = LowNormal(job_.low->map.triangles[t], centre);
-        }
+        const Point sum = SumOfHitNormals(t, raster, tiled_row, texel);
+        const Point unit = Unit(sum);
+        const bool missed = unit.x == 0.0 && unit.y == 0.0 && unit.z == 0.0;
         baked_.missed[index] = missed ? 1 : 0;
-        float* samples = &baked_.object.samples[baked_.object.Offset(x, y)];
-        samples[0] = static_cast<float>(normal.x);
-        samples[1] = static_cast<float>(normal.y);
-        samples[2] = static_cast<float>(normal.z);
+        const Vec3 normal = {static_cast<float>(unit.x), static_cast<float>(unit.y),
+                             static_cast<float>(unit.z)};
+        EncodeNormal(InSpace(job_.low->map.triangles[t], texel, normal, missed), job_.kind,
+                     &baked_.image.samples[baked_.image.Offset(x, y)]);
     }
 
     std::uint64_t rays() const { return rays_; }
 
 private:
+    // All the texel's rays first, then the normals at their hits: the
+    // normals' reads, each likely a cache miss, then overlap.
+    Point SumOfHitNormals(std::uint32_t t, const RasterTriangle& raster, int tiled_row,
+                          const CoveredTexel& texel) {
+        std::size_t count = 0;
+        ForEachRay(job_, t, raster, tiled_row, texel, [&](const Ray& ray) {
+            ++rays_;
+            count += job_.scene->Trace(ray, hits_[count]) ? 1 : 0;
+        });
+        Point sum = {0.0, 0.0, 0.0};
+        for (std::size_t i = 0; i < count; ++i) {
+            const Vec3 n = job_.scene->NormalAt(hits_[i]);
+            sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+        }
+        return sum;
+    }
+
+    // In tangent space through convert's conversion with the frame at the
+    // texel's centre; a texel whose rays all missed holds the flat normal of
+    // the space.
+    Vec3 InSpace(const MapTriangle& triangle, const CoveredTexel& texel, const Vec3& normal,
+                 bool missed) const {
+        if (job_.space == BakeSpace::Tangent) {
+            return missed ? Vec3{0.0f, 0.0f, 1.0f}
+                          : ConvertVector(conversion_, BasisAt(triangle, texel.weights), normal);
+        }
+        return missed ? BasisAt(triangle, texel.weights).normal : normal;
+    }
+
     const BakeJob& job_;
     BakedTexels& baked_;
+    const ConversionJob conversion_;
+    std::array<RayHit, kMaxRays> hits_{};
     std::uint64_t rays_ = 0;
 };
 
@@ -259,22 +296,24 @@ BakedTexels BakeCoveredTexels(const BakeJob& job, const ConversionProgress& prog
     const Rasters rasters = RastersOf(job);
     BakedTexels baked;
     const std::size_t texels = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height);
-    baked.object.width = job.width;
-    baked.object.height = job.height;
-    baked.object.channels = 3;
-    baked.object.kind = SampleKind::Float;
-    baked.object.samples.assign(3 * texels, 0.0f);
+    baked.image.width = job.width;
+    baked.image.height = job.height;
+    baked.image.channels = 3;
+    baked.image.kind = job.kind;
+    baked.image.samples.assign(3 * texels, 0.0f);
     baked.drawn.coverage.assign(texels, 0);
     baked.missed.assign(texels, 0);
     std::atomic<std::uint64_t> rays{0};
     RunBands(
         rasters.bins, job.height,
         [&] {
-            return [&, baker = TexelBaker(job, baked), covered = std::vector<CoveredTexel>()](
+            // the baker's hits are a few kilobytes: on the heap, not in a lambda
+            return [&, baker = std::make_unique<TexelBaker>(job, baked),
+                    covered = std::vector<CoveredTexel>()](
                        int first, int last, const std::vector<std::uint32_t>& bin) mutable {
-                const std::uint64_t before = baker.rays();
-                DrawBand(job, rasters, first, last, bin, covered, baker);
-                rays += baker.rays() - before;
+                const std::uint64_t before = baker->rays();
+                DrawBand(job, rasters, first, last, bin, covered, *baker);
+                rays += baker->rays() - before;
             };
         },
         progress);

@@ -250,17 +250,17 @@ int Bake(const BakeOptions& options, const char* argv0) {
     } catch (const RayError& error) {
         Fail(options.high, error.what(), kCalculationFailed);
     }
-    const BakeJob job{&surface, scene.get(), options.width, options.height, options.samples,
-                      distance};
-    const BakedTexels baked =
+    const BakeJob job{&surface,        scene.get(),   options.width,
+                      options.height,  options.samples, distance,
+                      &session->calculator(), options.space, options.green,
+                      KindOf(options.bits)};
+    BakedTexels baked =
         BakeCoveredTexels(job, [&](unsigned percent) { ShowProgress(console, percent); });
     console.Progress("", 0);
     WarnAboutLayout(surface, baked.drawn, options, console);
     WarnAboutMisses(baked, options, console);
 
-    const FinishedMap map = FinishMap(baked, surface, session->calculator(),
-                                      {options.space, options.green, KindOf(options.bits),
-                                       options.padding});
+    const FinishedMap map = FinishMap(std::move(baked), options.space, options.padding);
     MapImage written;
     try {
         written = WriteMap(options.output, map.image);

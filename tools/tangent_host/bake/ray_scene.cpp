@@ -144,8 +144,9 @@ Vec3 RayScene::NormalAt(const RayHit& hit) const {
     if (!(length > 0.0) || !std::isfinite(length)) {
         return {0.0f, 0.0f, 0.0f};
     }
-    return {static_cast<float>(x / length), static_cast<float>(y / length),
-            static_cast<float>(z / length)};
+    const double inverse = 1.0 / length;
+    return {static_cast<float>(x * inverse), static_cast<float>(y * inverse),
+            static_cast<float>(z * inverse)};
 }
 
 }  // namespace tangent_host

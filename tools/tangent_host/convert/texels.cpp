@@ -44,6 +44,8 @@ Vec3 Unit(const Vec3& v) {
             static_cast<float>(z / length)};
 }
 
+}  // namespace
+
 TangentBasis BasisAt(const MapTriangle& triangle, const std::array<float, 3>& weights) {
     const CornerFrame* f = triangle.frames;
     const Vec3 normals[3] = {f[0].normal, f[1].normal, f[2].normal};
@@ -53,7 +55,7 @@ TangentBasis BasisAt(const MapTriangle& triangle, const std::array<float, 3>& we
             Unit(Mix(tangents, weights))};
 }
 
-Vec3 Convert(const ConversionJob& job, const TangentBasis& basis, Vec3 v) {
+Vec3 ConvertVector(const ConversionJob& job, const TangentBasis& basis, Vec3 v) {
     if (job.direction == Direction::ObjectToTangent) {
         Vec3 result = job.calculator->ObjectToTangent(basis, v);
         if (job.green == Green::Down) {
@@ -66,6 +68,8 @@ Vec3 Convert(const ConversionJob& job, const TangentBasis& basis, Vec3 v) {
     }
     return job.calculator->TangentToObject(basis, v);
 }
+
+namespace {
 
 class BandWorker {
 public:
@@ -105,7 +109,7 @@ private:
         std::uint8_t& coverage = drawn_.coverage[texel];
         coverage = static_cast<std::uint8_t>(coverage < 2 ? coverage + 1 : 2);
         const Vec3 v = NormalAt(*job_.input, x, y, output.width, output.height);
-        const Vec3 result = Convert(job_, BasisAt(triangle, weights), v);
+        const Vec3 result = ConvertVector(job_, BasisAt(triangle, weights), v);
         EncodeNormal(result, output.kind, &output.samples[output.Offset(x, y)]);
     }
 

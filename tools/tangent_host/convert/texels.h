@@ -35,6 +35,15 @@ struct ConversionJob {
     Green green;
 };
 
+// The frame at a point of a triangle: its corners' normals, binormals and
+// tangents weighted, each made of unit length.
+QuarvelC_SDK_105::TangentBasis BasisAt(const MapTriangle& triangle,
+                                       const std::array<float, 3>& weights);
+
+// One texel's vector through the module's conversion of the job's direction,
+// green flipped on the tangent-space side for Green::Down.
+Vec3 ConvertVector(const ConversionJob& job, const QuarvelC_SDK_105::TangentBasis& basis, Vec3 v);
+
 // Rows per unit of work: small enough to spread a map over the cores, large
 // enough that each triangle is visited by few bands.
 inline constexpr int kBandRows = 16;
