@@ -220,8 +220,9 @@ def sphere_maps(width=512, height=256):
         print("build the tool, then run:", " ".join(command))
 
 
-cube()
-cube_glb()
-mirrored_plane()
-uv_sphere()
-sphere_maps()
+if __name__ == "__main__":
+    cube()
+    cube_glb()
+    mirrored_plane()
+    uv_sphere()
+    sphere_maps()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The release archives: made by scripts/package.sh from the trees the earlier
 # legs built, their checksums checked, each unpacked into an empty folder and
-# run from there.  Linux: the archive holds the tool and the module and
-# nothing else in bin/, and the unpacked tangent-host loads the unpacked
-# module.  Windows: each DLL carries the version resource of the version the
+# run from there.  Linux: the archive holds the tool (with the program of its
+# bake subcommand) and the module and nothing else in bin/, and the unpacked
+# tangent-host loads the unpacked module and bakes.  Windows: each DLL carries the version resource of the version the
 # Linux module reports, the MinGW-w64 DLL passes the module tests under wine,
 # and velbrook.dll, when it is the MSVC-ABI one, passes the MSVC-ABI test
 # host.
@@ -46,13 +46,15 @@ expect_files() {
 mkdir "$work/linux"
 tar -xzf "dist/$linux.tar.gz" -C "$work/linux"
 root=$work/linux/$linux
-expect_files "$root" tangent-host velbrook.so
+expect_files "$root" tangent-host tangent-host-bake velbrook.so
 info=$("$root/bin/tangent-host" --info)
 grep -qxF "module: $root/bin/velbrook.so" <<<"$info" || fail "the unpacked tangent-host did not load the unpacked module: $info"
 reported=$(sed -n 's/^version: //p' <<<"$info")
 [[ "$reported" == "$version" ]] || fail "the module reports version '$reported', the archive is named for $version"
 summary=$("$root/bin/tangent-host" examples/cube.obj 2>&1) || fail "the unpacked tangent-host failed on examples/cube.obj: $summary"
 grep -qx "corners: 24" <<<"$summary" || fail "the unpacked tangent-host did not run on examples/cube.obj: $summary"
+baked=$("$root/bin/tangent-host" bake examples/sphere.obj examples/sphere.obj --size 16 -o "$work/baked.png" 2>&1) ||
+    fail "the unpacked tangent-host bake failed on examples/sphere.obj: $baked"
 echo "packages: $linux: tangent-host --info loads the unpacked module, version $reported"
 
 # Windows: velbrook.dll for hosts built with MSVC, velbrook-mingw.dll for
