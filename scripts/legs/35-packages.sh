@@ -46,7 +46,7 @@ expect_files() {
 mkdir "$work/linux"
 tar -xzf "dist/$linux.tar.gz" -C "$work/linux"
 root=$work/linux/$linux
-expect_files "$root" tangent-host tangent-host-bake velbrook.so
+expect_files "$root" tangent-host tangent-host-bake tangent-host-import velbrook.so
 info=$("$root/bin/tangent-host" --info)
 grep -qxF "module: $root/bin/velbrook.so" <<<"$info" || fail "the unpacked tangent-host did not load the unpacked module: $info"
 reported=$(sed -n 's/^version: //p' <<<"$info")

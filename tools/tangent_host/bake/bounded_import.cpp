@@ -22,43 +22,6 @@ namespace tangent_host {
 
 namespace {
 
-constexpr char kBakeProgram[] = "tangent-host-bake";
-
-// The first byte of the child's message says what follows.
-enum Outcome : char {
-    kFile = 'F',          // the encoded file
-    kOutOfMemory = 'M',   // nothing
-    kRefused = 'R',       // an InputError's text
-    kFailed = 'X',        // any other exception's text
-};
-
-std::string ImportAsMessage(const std::string& path, const ImportSettings& settings) {
-    try {
-        LimitAddressSpace(settings.memory_limit);
-        return static_cast<char>(kFile) + EncodeImportedFile(ImportMeshFile(path, settings));
-    } catch (const std::bad_alloc&) {
-        return std::string(1, kOutOfMemory);
-    } catch (const InputError& error) {
-        return static_cast<char>(kRefused) + std::string(error.what());
-    } catch (const std::exception& error) {
-        return static_cast<char>(kFailed) + std::string(error.what());
-    }
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::string ReadAll(int fd) {
     std::string bytes;
@@ -147,7 +110,7 @@ pid_t SpawnChild(const std::string& program, std::vector<std::string> arguments,
 
 ImportedFile ImportBounded(const std::string& path, const ImportSettings& settings,
                            const char* argv0) {
-    const std::string program = PathBesideTool(argv0, kBakeProgram);
+    const std::string program = PathBesideTool(argv0, kImportProgram);
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "cannot start the import");
@@ -155,7 +118,7 @@ ImportedFile ImportBounded(const std::string& path, const ImportSettings& settin
     pid_t child = 0;
     try {
         child = SpawnChild(program,
-                           {program, kImportChildArgument, path,
+                           {program, path,
                             std::to_string(static_cast<int>(settings.normals)),
                             std::to_string(settings.memory_limit),
                             settings.texcoords_needed ? "1" : "0"},
@@ -177,22 +140,6 @@ ImportedFile ImportBounded(const std::string& path, const ImportSettings& settin
     } catch (const TransferError& error) {
         throw InputError(error.what());
     }
-}
-
-int RunImportChild(int argc, char** argv) {
-    if (argc != 6) {
-        return 2;
-    }
-    ImportSettings settings;
-    settings.normals = static_cast<NormalMaking>(std::stoi(argv[3]));
-    settings.memory_limit = std::stoull(argv[4]);
-    settings.texcoords_needed = std::string_view(argv[5]) == "1";
-    bool sent = false;
-    {
-        const std::string message = ImportAsMessage(argv[2], settings);
-        sent = WriteAll(STDOUT_FILENO, message);
-    }
-    return sent ? 0 : 1;
 }
 
 }  // namespace tangent_host
