@@ -174,7 +174,8 @@ void BM_Bake(benchmark::State& state) {
         rays = baked.rays;
         const auto start = std::chrono::steady_clock::now();
         const tangent_host::FinishedMap map =
-            tangent_host::FinishMap(std::move(baked), tangent_host::BakeSpace::Tangent, 16);
+            tangent_host::FinishMap(std::move(baked.image), baked.drawn.coverage,
+                                    tangent_host::BakeSpace::Tangent, 16);
         benchmark::DoNotOptimize(map.image.samples.data());
         finish_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

@@ -96,7 +96,10 @@ std::vector<ImportedMesh> PickMeshes(const std::string& path, ImportedFile file,
         Fail(path, "holds no mesh named '" + *name + "' (it holds: " + LabelList(file) + ")");
     }
     for (const std::string& warning : file.warnings) {
-        console.Warning(path + ": " + warning);
+        std::string line = path;
+        line += ": ";
+        line += warning;
+        console.Warning(line);
     }
     return meshes;
 }
@@ -260,7 +263,7 @@ int Bake(const BakeOptions& options, const char* argv0) {
     WarnAboutLayout(surface, baked.drawn, options, console);
     WarnAboutMisses(baked, options, console);
 
-    const FinishedMap map = FinishMap(std::move(baked), options.space, options.padding);
+    const FinishedMap map = FinishMap(std::move(baked.image), baked.drawn.coverage, options.space, options.padding);
     MapImage written;
     try {
         written = WriteMap(options.output, map.image);

@@ -15,8 +15,8 @@ struct FinishedMap {
     std::uint64_t padded = 0;
 };
 
-// Takes the baked image over.
-FinishedMap FinishMap(BakedTexels&& baked, BakeSpace space, int padding);
+// The baked image (taken over) padded around the texels `coverage` marks.
+FinishedMap FinishMap(MapImage image, const Coverage& coverage, BakeSpace space, int padding);
 
 }  // namespace tangent_host
 

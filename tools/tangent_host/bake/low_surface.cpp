@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "tools/tangent_host/bake/high_surface.h"
@@ -103,8 +104,9 @@ void AppendLowMesh(const CalculatedMesh& mesh, const ImportedMesh* cage, int wid
 }
 
 double BoundingDiagonal(const std::vector<ImportedMesh>& meshes) {
-    double low[3] = {INFINITY, INFINITY, INFINITY};
-    double high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    double low[3] = {kInfinity, kInfinity, kInfinity};
+    double high[3] = {-kInfinity, -kInfinity, -kInfinity};
     for (const ImportedMesh& mesh : meshes) {
         for (const Vec3& p : mesh.data.positions) {
             const double c[3] = {p.x, p.y, p.z};

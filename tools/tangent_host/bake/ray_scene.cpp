@@ -110,7 +110,7 @@ RayScene::~RayScene() {
 }
 
 bool RayScene::Trace(const Ray& ray, RayHit& hit) const {
-    RTCIntersectContext context;
+    RTCIntersectContext context{};
     rtcInitIntersectContext(&context);
     RTCRayHit query{};
     query.ray.org_x = ray.origin[0];
