@@ -71,6 +71,22 @@ void AttachTriangles(RTCDevice device, RTCScene scene, const HighSurface& surfac
     CheckDevice(device);
 }
 
+// Embree takes a ray only with coordinates within about 1.8e18 (and stops
+// the process on any other where it is built with its checks, as Debian's
+// is); a ray from a position that is not finite, or with no direction,
+// meets nothing.
+bool Traceable(const Ray& ray) {
+    constexpr float kLargest = 1.8e18f;
+    float direction = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(ray.origin[i]) <= kLargest) || !(std::fabs(ray.direction[i]) <= kLargest)) {
+            return false;
+        }
+        direction = std::fmax(direction, std::fabs(ray.direction[i]));
+    }
+    return direction > 0.0f && ray.t_far >= 0.0f && ray.t_far <= kLargest;
+}
+
 }  // namespace
 
 RayScene::RayScene(const HighSurface& surface, unsigned threads) : surface_(surface) {
@@ -110,6 +126,9 @@ RayScene::~RayScene() {
 }
 
 bool RayScene::Trace(const Ray& ray, RayHit& hit) const {
+    if (!Traceable(ray)) {
+        return false;
+    }
     RTCIntersectContext context{};
     rtcInitIntersectContext(&context);
     RTCRayHit query{};

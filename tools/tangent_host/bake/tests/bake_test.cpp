@@ -287,6 +287,23 @@ TEST(BakeSamples, AverageAcrossAHardEdge) {
     }
 }
 
+// A LOW corner at NaN and rays longer than Embree takes: the rays that
+// cannot be traced miss, and the bake ends with its map (Embree, built with
+// its checks, would stop the process on such a ray).
+TEST(BakeRays, ThatCannotBeTracedMiss) {
+    Mesh low = Plane(2, 0.0);
+    low.positions[0][2] = std::nan("");   // one corner of one quad
+    const std::string low_file = WriteObj("nan-low.obj", low);
+    const std::string high = FieldFile();
+    for (const std::string distance : {"0.25", "1e30"}) {
+        std::string err;
+        const MapImage map = Bake({low_file, high, "--size", "16", "--distance", distance},
+                                  TempPath("nan.png"), &err);
+        EXPECT_EQ(map.width, 16);
+        EXPECT_NE(err.find("missed it"), std::string::npos) << err;
+    }
+}
+
 // Runs with this test's process (and so the tool it starts) bound to one
 // core, then as it was.
 class OneCore {
