@@ -139,12 +139,25 @@ TEST(BakeOutput, IsReplacedOnlyByACompleteMap) {
         << failed.err;
 }
 
+// The allocators of valgrind and AddressSanitizer reserve more address space
+// than any small limit leaves, and end the program where it runs out.
+bool AllocatorReservesAddressSpace() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) {
+        return true;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // --max-memory bounds each file's import, in a process of its own: a limit
 // far too small refuses HIGH with one line; none at all bakes.
 TEST(BakeMemoryLimit, RefusesAnImportBeyondIt) {
-    const char* preload = std::getenv("LD_PRELOAD");
-    if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) {
-        GTEST_SKIP() << "valgrind's own allocator cannot run under the limit";
+    if (AllocatorReservesAddressSpace()) {
+        GTEST_SKIP() << "valgrind's or AddressSanitizer's allocator cannot run under the limit";
     }
     const std::string output = WriteTempFile("limited.png", "");
     const auto refused =
