@@ -122,7 +122,8 @@ ImportedFile ImportBounded(const std::string& path, const ImportSettings& settin
                            {program, path,
                             std::to_string(static_cast<int>(settings.normals)),
                             std::to_string(settings.memory_limit),
-                            settings.texcoords_needed ? "1" : "0"},
+                            settings.texcoords_needed ? "1" : "0",
+                            settings.normals_needed ? "1" : "0"},
                            pipe_ends[1]);
     } catch (...) {
         close(pipe_ends[0]);

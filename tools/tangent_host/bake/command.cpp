@@ -59,10 +59,15 @@ std::string LabelList(const ImportedFile& file) {
     return list;
 }
 
-ImportedFile Import(const std::string& path, const BakeOptions& options, bool texcoords_needed,
+// What a file's meshes must hold: LOW texture coordinates and normals, HIGH
+// normals, the cage positions alone.
+enum class Role { Low, High, Cage };
+
+ImportedFile Import(const std::string& path, const BakeOptions& options, Role role,
                     const char* argv0) {
     ImportSettings settings{options.normals, options.max_memory.value_or(DefaultMemoryLimit())};
-    settings.texcoords_needed = texcoords_needed;
+    settings.texcoords_needed = role == Role::Low;
+    settings.normals_needed = role != Role::Cage;
     try {
         return ImportBounded(path, settings, argv0);
     } catch (const std::bad_alloc&) {
@@ -107,7 +112,7 @@ std::vector<ImportedMesh> PickMeshes(const std::string& path, ImportedFile file,
 // The cage's meshes: the one of --mesh's name where it has one, else all.
 std::vector<ImportedMesh> CageMeshes(const BakeOptions& options, const std::vector<ImportedMesh>& low,
                                      Console& console, const char* argv0) {
-    ImportedFile file = Import(*options.cage, options, false, argv0);
+    ImportedFile file = Import(*options.cage, options, Role::Cage, argv0);
     std::optional<std::string> name = options.mesh;
     if (name) {
         bool found = false;
@@ -158,7 +163,7 @@ LowSurface LowSurfaceOf(std::vector<ImportedMesh> low, const std::vector<Importe
 
 HighSurface HighSurfaceFrom(const BakeOptions& options, Console& console, const char* argv0) {
     std::vector<ImportedMesh> meshes =
-        PickMeshes(options.high, Import(options.high, options, false, argv0), std::nullopt, console);
+        PickMeshes(options.high, Import(options.high, options, Role::High, argv0), std::nullopt, console);
     try {
         return HighSurfaceOf(meshes);
     } catch (const InputError& error) {
@@ -239,7 +244,7 @@ int Bake(const BakeOptions& options, const char* argv0) {
     const std::unique_ptr<host::PluginSession> session = LoadModule(options, argv0);
     Console console = Console::OnStderr();
     std::vector<ImportedMesh> low =
-        PickMeshes(options.low, Import(options.low, options, true, argv0), options.mesh, console);
+        PickMeshes(options.low, Import(options.low, options, Role::Low, argv0), options.mesh, console);
     const std::vector<ImportedMesh> cage =
         options.cage ? CageMeshes(options, low, console, argv0) : std::vector<ImportedMesh>{};
     const double distance = RayDistance(options, low);

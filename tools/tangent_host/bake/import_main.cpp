@@ -1,6 +1,6 @@
 // tangent-host-import: the bounded import of one of a bake's files, started
 // by tangent-host-bake (bounded_import.h) as PROGRAM PATH NORMALS LIMIT
-// TEXCOORDS; it writes its message to its standard output.  A program of its
+// TEXCOORDS_NEEDED NORMALS_NEEDED; it writes its message to its standard output.  A program of its
 // own, without OpenImageIO or Embree, so that it starts in milliseconds.
 #include <unistd.h>
 
@@ -49,13 +49,14 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 int main(int argc, char** argv) {
     using namespace tangent_host;
-    if (argc != 5) {
+    if (argc != 6) {
         return 2;
     }
     ImportSettings settings;
     settings.normals = static_cast<NormalMaking>(std::stoi(argv[2]));
     settings.memory_limit = std::stoull(argv[3]);
     settings.texcoords_needed = std::string_view(argv[4]) == "1";
+    settings.normals_needed = std::string_view(argv[5]) == "1";
     bool sent = false;
     {
         const std::string message = ImportAsMessage(argv[1], settings);

@@ -81,12 +81,12 @@ std::vector<std::string> UniqueLabels(const aiScene& scene) {
 }
 
 // What the mesh lacks that the calculator needs; empty when nothing.  A
-// surface that is only traced (a bake's high mesh, its cage) needs no
-// texture coordinates.
-std::string MissingAttributes(const aiMesh& mesh, bool texcoords_needed) {
+// surface that is only traced (a bake's high mesh) needs no texture
+// coordinates, and a bake's cage no normals either.
+std::string MissingAttributes(const aiMesh& mesh, const ImportSettings& settings) {
     const bool positions = mesh.mVertices != nullptr;
-    const bool normals = mesh.mNormals != nullptr;
-    const bool texcoords = !texcoords_needed || mesh.mTextureCoords[0] != nullptr;
+    const bool normals = !settings.normals_needed || mesh.mNormals != nullptr;
+    const bool texcoords = !settings.texcoords_needed || mesh.mTextureCoords[0] != nullptr;
     std::vector<std::string> missing;
     if (!positions) missing.emplace_back("positions");
     if (!normals) missing.emplace_back("normals");
@@ -107,9 +107,11 @@ void CopyVertices(const aiMesh& mesh, host::MeshData& data) {
     data.texcoords.reserve(mesh.mNumVertices);
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
         const aiVector3D& p = mesh.mVertices[i];
-        const aiVector3D& n = mesh.mNormals[i];
         data.positions.push_back({p.x, p.y, p.z});
-        data.normals.push_back({n.x, n.y, n.z});
+        if (mesh.mNormals != nullptr) {
+            const aiVector3D& n = mesh.mNormals[i];
+            data.normals.push_back({n.x, n.y, n.z});
+        }
         if (mesh.mTextureCoords[0] != nullptr) {
             const aiVector3D& t = mesh.mTextureCoords[0][i];
             data.texcoords.push_back({t.x, t.y});
@@ -218,7 +220,7 @@ void ImportMesh(const aiMesh* mesh, const std::string& label, const ImportSettin
                                 (skipped.empty() ? "" : " (only " + skipped + ")"));
         return;
     }
-    const std::string missing = MissingAttributes(*mesh, settings.texcoords_needed);
+    const std::string missing = MissingAttributes(*mesh, settings);
     if (!missing.empty()) {
         file.refused.push_back(
             {label, missing, AdviceFor(*mesh, settings.normals, made.obstacles[index])});

@@ -55,8 +55,9 @@ struct ImportedFile {
 struct ImportSettings {
     NormalMaking normals = NormalMaking::Keep;   // for the meshes without
     std::uint64_t memory_limit = 0;              // bytes the import may take; 0: no bound
-    // false: a mesh without texture coordinates is kept, with none
+    // false: a mesh without texture coordinates (normals) is kept, with none
     bool texcoords_needed = true;
+    bool normals_needed = true;
 };
 
 // The import in this process, without a memory limit of its own (the

@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BakeCage, AtAUniformOffsetEqualsTheDistance) {
     const std::string low = WriteObj("cage-low.obj", Plane(3, 0.0));
     Mesh cage = Plane(3, 0.2);
-    cage.texcoords.clear();
+    cage.texcoords.clear();   // a cage needs positions alone
+    cage.normals.clear();
     const std::string cage_file = WriteObj("cage.obj", cage);
     const std::string high = FieldFile();
     const MapImage with_cage =
