@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "capi/tests/generated_mesh_digest.h"
+#include "capi/tests/generated_mesh_digests.h"
 #include "capi/tests/plain_mesh.h"
+#include "tests/cross_abi/expected_results.h"
 #include "host/text.h"
 #include "tests/bits.h"
 #include "tests/module_under_test.h"
@@ -339,3 +342,20 @@ TEST(Texts, AreTheModulesVersionAndShaders) {
 }
 
 }  // namespace
+
+// The digests the Windows build of the library is checked against.
+namespace cross_build {
+
+TEST(GeneratedMeshes, GiveTheDigestsEveryBuildIsCheckedAgainst) {
+    std::size_t at = 0;
+    for (const cross_abi::ExpectedCalculation& expected : cross_abi::kExpectedCalculations) {
+        const capi_digest::DigestResult result = capi_digest::CalculateGeneratedMesh(expected.shape);
+        EXPECT_EQ(result.status, VELBROOK_OK) << expected.name;
+        EXPECT_EQ(result.corners, expected.corners) << expected.name;
+        EXPECT_EQ(result.digest, capi_digest::kExpectedDigests[at])
+            << expected.name << ": 0x" << std::hex << std::uppercase << result.digest;
+        ++at;
+    }
+}
+
+}  // namespace cross_build
