@@ -81,9 +81,11 @@ typedef struct velbrook_mesh {
 } velbrook_mesh;
 
 /* Where the results go: 3 floats per corner in tangents and in binormals,
- * and, if welded_indices is not null, one entry per corner: corners with
- * the same entry were welded into one tangent and binormal (the entries
- * number the distinct frames from 0 in the order the module made them).
+ * and, if welded_indices is not null, one entry per corner: the index the
+ * module's face records give the corner's welded tangent and binormal in
+ * its lists (tangent-host's tangent_index column).  The module gives every
+ * corner entries of its own, so today this is the corner's own number;
+ * corners welded together carry equal tangents and binormals.
  * corner_capacity is the number of corners each array has room for; a mesh
  * with more corners is refused. */
 typedef struct velbrook_output {

@@ -128,8 +128,9 @@ def calculate(positions, texcoords, normals, faces, corner_counts=None, *,
     (0, 2, 3).
 
     Returns (tangents, binormals), each (C, 3) float32 with one row per
-    corner in the order of faces; with welded=True also (C,) uint32, equal
-    for corners welded into one frame.  progress, if given, is called as
+    corner in the order of faces; with welded=True also (C,) uint32, the
+    index the module's face records give each corner's frame (tangent-host's
+    tangent_index; the module gives every corner its own).  progress, if given, is called as
     progress(text, percent) at 0, 50 and 100 percent and with "" and 0 at
     the end.  Raises ValueError for a mesh the calculation refuses (an index
     past the end names its face and corner), TypeError for a wrong dtype.
