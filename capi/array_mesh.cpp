@@ -20,6 +20,13 @@ const Record* Element(const AttributeView& attribute, uint32_t index) {
 
 }  // namespace
 
+void ArrayMesh::ReserveOutput() {
+    tangents_.reserve(mesh_.corner_count);
+    binormals_.reserve(mesh_.corner_count);
+    face_tangent_indices_.reserve(mesh_.face_count);
+    face_binormal_indices_.reserve(mesh_.face_count);
+}
+
 void ArrayMesh::AddBinormal(const sdk::Vec3* binormal) { binormals_.push_back(*binormal); }
 
 void ArrayMesh::AddTangent(const sdk::Vec3* tangent) { tangents_.push_back(*tangent); }

@@ -19,6 +19,10 @@ public:
     ArrayMesh& operator=(const ArrayMesh&) = delete;
     ~ArrayMesh() = default;
 
+    // Room for every entry the calculation appends (one tangent and binormal
+    // a corner, two records a face), so that appending never moves them.
+    void ReserveOutput();
+
     const Array<QuarvelC_SDK_105::Vec3>& tangents() const { return tangents_; }
     const Array<QuarvelC_SDK_105::Vec3>& binormals() const { return binormals_; }
     const Array<QuarvelC_SDK_105::FaceIndices>& face_tangent_indices() const {

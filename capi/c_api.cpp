@@ -42,6 +42,7 @@ int Calculate(const velbrook_mesh& mesh, const velbrook_output& output,
         return Refuse(fault, message, message_size);
     }
     velbrook::capi::ArrayMesh array_mesh(checked);
+    array_mesh.ReserveOutput();
     velbrook::capi::ErrorCapture errors;
     velbrook::capi::ProgressForwarder forwarder(progress, progress_context);
     velbrook::RunCalculation(&array_mesh, &errors,
