@@ -1,5 +1,7 @@
 #include "capi/array_mesh.h"
 
+#include "runtime/failure.h"
+
 namespace velbrook::capi {
 
 namespace {
@@ -20,23 +22,42 @@ const Record* Element(const AttributeView& attribute, uint32_t index) {
 
 }  // namespace
 
-void ArrayMesh::ReserveOutput() {
-    tangents_.reserve(mesh_.corner_count);
-    binormals_.reserve(mesh_.corner_count);
-    face_tangent_indices_.reserve(mesh_.face_count);
-    face_binormal_indices_.reserve(mesh_.face_count);
+void ArrayMesh::Write(const sdk::Vec3& vector, float* to, size_t& count) const {
+    if (count >= mesh_.corner_count) {
+        throw Failure("the calculation wrote more entries than the mesh has corners");
+    }
+    __builtin_memcpy(to + count * 3, &vector, sizeof vector);
+    ++count;
 }
 
-void ArrayMesh::AddBinormal(const sdk::Vec3* binormal) { binormals_.push_back(*binormal); }
+void ArrayMesh::CheckRecord(const sdk::FaceIndices& record, uint32_t& records) const {
+    const uint32_t face = records;
+    if (face >= mesh_.face_count) {
+        throw Failure("the calculation wrote more face records than the mesh has faces");
+    }
+    const size_t start = mesh_.face_starts[face];
+    for (uint32_t corner = 0; corner < mesh_.corner_counts[face]; ++corner) {
+        if (record.entries[corner] >> 1 != start + corner) {
+            throw Failure("the calculation's record of face ")
+                .Append(face)
+                .Append(" does not name its corners' entries");
+        }
+    }
+    ++records;
+}
 
-void ArrayMesh::AddTangent(const sdk::Vec3* tangent) { tangents_.push_back(*tangent); }
+void ArrayMesh::AddBinormal(const sdk::Vec3* binormal) {
+    Write(*binormal, output_.binormals, binormals_);
+}
+
+void ArrayMesh::AddTangent(const sdk::Vec3* tangent) { Write(*tangent, output_.tangents, tangents_); }
 
 void ArrayMesh::AddFaceTangentIndices(const sdk::FaceIndices* indices) {
-    face_tangent_indices_.push_back(*indices);
+    CheckRecord(*indices, tangent_records_);
 }
 
 void ArrayMesh::AddFaceBinormalIndices(const sdk::FaceIndices* indices) {
-    face_binormal_indices_.push_back(*indices);
+    CheckRecord(*indices, binormal_records_);
 }
 
 const sdk::Vec3* ArrayMesh::GetPosition(uint32_t index) {

@@ -13,7 +13,6 @@
 #include "capi/calculation_reporters.h"
 #include "capi/mesh_checks.h"
 #include "capi/message_text.h"
-#include "capi/result_copy.h"
 #include "runtime/failure.h"
 #include "runtime_abi/host_exception.h"
 #include "tangents/calculation_run.h"
@@ -30,6 +29,17 @@ int Refuse(const MessageText& fault, char* message, size_t message_size) {
     return VELBROOK_ERROR_ARGUMENT;
 }
 
+// The array mesh checked that each face's record names its own corners'
+// entries, so the module's index of corner k's frame is k.
+void WriteWeldedIndices(const velbrook_output& output, size_t corners) {
+    if (output.welded_indices == nullptr) {
+        return;
+    }
+    for (size_t corner = 0; corner < corners; ++corner) {
+        output.welded_indices[corner] = static_cast<velbrook_uint32>(corner);
+    }
+}
+
 // The calculation proper; throws only allocation failures of its own
 // arrays, everything the module raises reaches `errors`.
 int Calculate(const velbrook_mesh& mesh, const velbrook_output& output,
@@ -41,8 +51,7 @@ int Calculate(const velbrook_mesh& mesh, const velbrook_output& output,
         !velbrook::capi::CheckOutput(output, checked, fault)) {
         return Refuse(fault, message, message_size);
     }
-    velbrook::capi::ArrayMesh array_mesh(checked);
-    array_mesh.ReserveOutput();
+    velbrook::capi::ArrayMesh array_mesh(checked, output);
     velbrook::capi::ErrorCapture errors;
     velbrook::capi::ProgressForwarder forwarder(progress, progress_context);
     velbrook::RunCalculation(&array_mesh, &errors,
@@ -51,10 +60,13 @@ int Calculate(const velbrook_mesh& mesh, const velbrook_output& output,
         velbrook::capi::CopyMessage(errors.text(), message, message_size);
         return VELBROOK_ERROR_CALCULATION;
     }
-    if (!velbrook::capi::CopyResults(array_mesh, checked, output, fault)) {
-        velbrook::capi::CopyMessage(fault.text(), message, message_size);
+    if (!array_mesh.Complete()) {
+        velbrook::capi::CopyMessage(
+            "the calculation left a face corner without a tangent or binormal", message,
+            message_size);
         return VELBROOK_ERROR_CALCULATION;
     }
+    WriteWeldedIndices(output, checked.corner_count);
     velbrook::capi::CopyMessage("", message, message_size);
     return VELBROOK_OK;
 }

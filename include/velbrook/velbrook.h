@@ -11,8 +11,10 @@
  *
  * Every call returns VELBROOK_OK or an error status; on an error it writes
  * one line of text into the caller's message buffer (cut to fit, always
- * null-terminated when the buffer has room for one character) and nothing
- * into the caller's result arrays.  No call lets a C++ exception out.
+ * null-terminated when the buffer has room for one character).  Bad input
+ * (VELBROOK_ERROR_ARGUMENT) is found before anything is calculated, and
+ * nothing is written into the caller's result arrays then.  Nothing is ever
+ * written outside them.  No call lets a C++ exception out.
  * All calls may run on any thread at the same time; none keeps state.
  *
  * The header is plain C89 and also compiles as C++.
@@ -45,7 +47,10 @@ extern "C" {
  * small for the mesh: nothing was calculated. */
 #define VELBROOK_ERROR_ARGUMENT 1
 /* The calculation failed (memory ran out, or the mesh is too large for the
- * module's tables); the message is the module's own text. */
+ * module's tables); the message is the module's own text.  The results are
+ * written straight into the caller's arrays as the module makes them, so
+ * after this status they may hold the corners done before the failure, as
+ * the module leaves a host's mesh. */
 #define VELBROOK_ERROR_CALCULATION 2
 
 /* A 32-bit unsigned integer (unsigned int on every platform the library is
