@@ -94,8 +94,8 @@ int Convert(Conversion conversion, const float* bases, const float* vectors, flo
                       message, message_size);
     }
     for (size_t at = 0; at < count; ++at) {
-        sdk::TangentBasis basis;
-        sdk::Vec3 vector;
+        sdk::TangentBasis basis{};
+        sdk::Vec3 vector{};
         __builtin_memcpy(&basis, bases + at * 9, sizeof basis);
         __builtin_memcpy(&vector, vectors + at * 3, sizeof vector);
         const sdk::Vec3 result = conversion(basis, vector);

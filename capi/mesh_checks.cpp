@@ -88,17 +88,17 @@ bool CheckCornerCounts(const velbrook_mesh& mesh, CheckedMesh& checked, MessageT
 
 bool CheckIndices(const velbrook_uint32* indices, const AttributeView& attribute,
                   const char* name, const CheckedMesh& checked, MessageText& fault) {
-    const size_t limit = attribute.count < kIndexLimit ? attribute.count : kIndexLimit;
     for (size_t face = 0; face < checked.face_count; ++face) {
         const size_t start = checked.face_starts[face];
         const size_t count = checked.corner_counts[face];
         for (size_t corner = 0; corner < count; ++corner) {
             const size_t index = indices[start + corner];
-            if (index >= limit) {
+            const bool past_the_end = index >= attribute.count;
+            if (past_the_end || index >= kIndexLimit) {
                 MessageText text(name);
                 text.Append(" index ").Append(index).Append(" of face ").Append(face)
                     .Append(" corner ").Append(corner);
-                if (index >= attribute.count) {
+                if (past_the_end) {
                     text.Append(" is past the end (").Append(attribute.count).Append(" elements)");
                 } else {
                     text.Append(" does not fit 31 bits");

@@ -21,12 +21,12 @@ MessageText& MessageText::Append(size_t number) noexcept {
         digits[count++] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
-    char text[24];
+    char ordered[24];
     for (size_t at = 0; at < count; ++at) {
-        text[at] = digits[count - 1 - at];
+        ordered[at] = digits[count - 1 - at];
     }
-    text[count] = '\0';
-    return Append(text);
+    ordered[count] = '\0';
+    return Append(ordered);
 }
 
 void CopyMessage(const char* text, char* buffer, size_t size) noexcept {

@@ -297,7 +297,7 @@ TEST(Conversions, GiveTheTableCallsBitsOverArrays) {
         ASSERT_EQ(convert(bases.data(), in_place.data(), in_place.data(), kCount, nullptr, 0),
                   VELBROOK_OK);
         for (std::size_t at = 0; at < kCount; ++at) {
-            TangentBasis basis;
+            TangentBasis basis{};
             std::memcpy(&basis, &bases[at * 9], sizeof basis);
             const Vec3 vector = VectorAt(vectors, at);
             const Vec3 expected = to_tangent ? calculator.ObjectToTangent(basis, vector)

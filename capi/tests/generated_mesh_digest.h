@@ -53,7 +53,7 @@ inline DigestResult CalculateGeneratedMesh(const cross_abi::MeshShape& shape) {
     }
     velbrook_mesh plain{};
     plain.positions = {&mesh.GetPosition(0)->x, vertices, 0};
-    plain.texcoords = {&mesh.GetTexCoord(0)->u, 3 * vertices, 0};
+    plain.texcoords = {&mesh.GetTexCoord(0)->u, size_t{3} * vertices, 0};
     plain.normals = {&mesh.GetNormal(0)->x, vertices, 0};
     plain.face_count = mesh.face_count();
     plain.corner_counts = counts;
