@@ -170,3 +170,51 @@ def test_conversions_take_any_leading_shape():
 def test_conversions_refuse_bad_arrays(bases, vectors, error, message):
     with pytest.raises(error, match=f"^{re.escape(message)}$"):
         velbrook.object_to_tangent(bases, vectors)
+
+
+def test_the_calculation_lets_other_threads_run():
+    """A thread that gives the interpreter's lock up after every step counts
+    on while the passes run only if the calculation released the lock: with
+    the switch interval at 10 s nothing takes it from a thread that holds it,
+    so a calculation holding it would see the count stand still from the
+    report at 0 percent to the one at 100."""
+    import sys
+    import threading
+    import time
+
+    side = 200
+    u, v = np.meshgrid(np.arange(side + 1, dtype=np.float32), np.arange(side + 1, dtype=np.float32))
+    positions = np.stack([u.ravel(), v.ravel(), np.zeros(u.size, np.float32)], axis=1)
+    texcoords = np.ascontiguousarray(positions[:, :2])
+    normals = np.tile(np.array([0, 0, 1], np.float32), (u.size, 1))
+    a = (np.arange(side)[None, :] + np.arange(side)[:, None] * (side + 1)).ravel()
+    faces = np.stack([a, a + 1, a + side + 2, a + side + 1], axis=1)
+
+    count = [0]
+    running = threading.Event()
+    stop = threading.Event()
+
+    def counter():
+        running.set()
+        while not stop.is_set():
+            count[0] += 1
+            time.sleep(0)  # gives the lock up
+
+    seen = {}
+
+    def progress(text, percent):
+        if text:
+            seen[percent] = count[0]
+
+    interval = sys.getswitchinterval()
+    thread = threading.Thread(target=counter)
+    thread.start()
+    running.wait()
+    sys.setswitchinterval(10.0)
+    try:
+        velbrook.calculate(positions, texcoords, normals, faces, progress=progress)
+    finally:
+        sys.setswitchinterval(interval)
+        stop.set()
+        thread.join()
+    assert seen[100] > seen[0]
