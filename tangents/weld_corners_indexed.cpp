@@ -368,12 +368,6 @@ void WeldNumberedCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameS
 }  // namespace
 
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                        const CornerReads& reads) {
-    CheckCornerCount(store);
-    WeldNumberedCorners(mesh, face_count, store, NumberCorners(mesh, face_count, store, reads));
-}
-
-void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                         CornerReads&& reads) {
     CheckCornerCount(store);
     const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);

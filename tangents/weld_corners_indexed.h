@@ -27,11 +27,9 @@ namespace velbrook {
 // A mesh query that throws stops the pass before anything is appended,
 // since all reading comes first, where WeldCorners may already have
 // appended some entries when the same query fails.
-void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        const FaceFrameStore& store, const CornerReads& reads);
-
-// The same, releasing the reads as soon as the corners are numbered, so that
-// the tables built after take their memory instead of fresh pages.
+//
+// The reads are released as soon as the corners are numbered, so that the
+// tables built after take their memory instead of fresh pages.
 void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store, CornerReads&& reads);
 

@@ -14,7 +14,7 @@
 #include "host/text.h"
 #include "tests/bits.h"
 #include "tests/mesh_builders.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 

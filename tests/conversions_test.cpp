@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/bits.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 #include "tests/reference_normalize.h"
 
 namespace {

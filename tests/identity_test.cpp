@@ -8,7 +8,7 @@
 
 #include "host/memory_mesh.h"
 #include "tests/bits.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 

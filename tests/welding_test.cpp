@@ -7,7 +7,7 @@
 #include "host/reporters.h"
 #include "tests/bits.h"
 #include "tests/mesh_builders.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 #include "tests/reference_normalize.h"
 
 namespace {
