@@ -341,6 +341,88 @@ TEST_F(CalculationRun, FaceThatChangesItsCornerCountStopsTheRun) {
                   "face 0 has 4 corners now but had 3 when its frames were computed"});
 }
 
+// A mesh that says it has `faces` faces and answers nothing of them: every
+// operation is recorded, and a face or record query fails the test.
+class FaceCountOnlyMesh final : public QuarvelC_SDK_105::IMesh {
+public:
+    explicit FaceCountOnlyMesh(std::uint32_t faces) : faces_(faces) {}
+
+    const std::vector<std::string>& calls() const { return calls_; }
+
+    const char16_t* GetName() override { return Called("GetName", u"Huge"); }
+    std::int32_t IsReady() override { return Called("IsReady", 1); }
+    void AddBinormal(const Vec3*) override { Unexpected("AddBinormal"); }
+    void ClearBinormals() override { Called("ClearBinormals", 0); }
+    void AddTangent(const Vec3*) override { Unexpected("AddTangent"); }
+    void ClearTangents() override { Called("ClearTangents", 0); }
+    std::uint32_t GetNumFaces() override { return Called("GetNumFaces", faces_); }
+    void AddFaceTangentIndices(const FaceIndices*) override { Unexpected("AddFaceTangentIndices"); }
+    void ClearFaceTangentIndices() override { Called("ClearFaceTangentIndices", 0); }
+    void AddFaceBinormalIndices(const FaceIndices*) override {
+        Unexpected("AddFaceBinormalIndices");
+    }
+    void ClearFaceBinormalIndices() override { Called("ClearFaceBinormalIndices", 0); }
+    std::uintptr_t DelegateTargetA(std::uintptr_t, std::uintptr_t) override {
+        return Unexpected("DelegateTargetA");
+    }
+    std::uintptr_t DelegateTargetB(std::uintptr_t, std::uintptr_t) override {
+        return Unexpected("DelegateTargetB");
+    }
+    const Vec3* GetPosition(std::uint32_t) override { return Unexpected("GetPosition"); }
+    const Vec3* GetNormal(std::uint32_t) override { return Unexpected("GetNormal"); }
+    const QuarvelC_SDK_105::TexCoord* GetTexCoord(std::uint32_t) override {
+        return Unexpected("GetTexCoord");
+    }
+    const FaceIndices* GetFacePositionIndices(std::uint32_t) override {
+        return Unexpected("GetFacePositionIndices");
+    }
+    const FaceIndices* GetFaceNormalIndices(std::uint32_t) override {
+        return Unexpected("GetFaceNormalIndices");
+    }
+    const FaceIndices* GetFaceTexCoordIndices(std::uint32_t) override {
+        return Unexpected("GetFaceTexCoordIndices");
+    }
+
+private:
+    template <typename Answer>
+    Answer Called(const char* operation, Answer answer) {
+        calls_.emplace_back(operation);
+        return answer;
+    }
+    // converts to the null answer of any query
+    struct NoAnswer {
+        template <typename T>
+        operator T() const {  // NOLINT(google-explicit-constructor)
+            return T{};
+        }
+    };
+    NoAnswer Unexpected(const char* operation) {
+        calls_.emplace_back(operation);
+        ADD_FAILURE() << operation << " was called";
+        throw std::logic_error(operation);
+    }
+
+    std::uint32_t faces_;
+    std::vector<std::string> calls_;
+};
+
+// A mesh of more corners than an index record can number is refused from
+// its face count alone, before the face pass asks for a face: the output
+// lists are emptied, nothing is appended, the closing report comes first.
+TEST_F(CalculationRun, MeshPastTheCornerLimitIsRefusedBeforeTheFacePass) {
+    FaceCountOnlyMesh huge(715827883);  // at three corners a face, 2^31 + 1 corners
+    EXPECT_EQ(testing_module::Calculator().Calculate(&huge, nullptr, &errors_, &progress_), 1.0f);
+    EXPECT_EQ(events_,
+              (std::vector<std::string>{
+                  "report 0 ",
+                  "error the mesh has 715827883 faces, so at least 2147483649 face corners, "
+                  "more than the 2147483647 its tangent index records can hold"}));
+    EXPECT_EQ(huge.calls(),
+              (std::vector<std::string>{"IsReady", "GetNumFaces", "ClearFaceTangentIndices",
+                                        "ClearFaceBinormalIndices", "ClearTangents",
+                                        "ClearBinormals", "GetNumFaces"}));
+}
+
 // Faults of the host's mesh reach the host as texts, never as a crash.
 TEST_F(CalculationRun, BadMeshAnswersAreReportedAsErrors) {
     mesh_.data().face_position_indices[1].entries[2] = 99u << 1;

@@ -85,7 +85,9 @@ TEST(RuntimeBits, BitCeilIsTheNextPowerOfTwo) {
 }
 
 TEST(RuntimeFailure, NumbersReadAsToStringWritesThemAndLongTextsAreCut) {
-    for (const std::uint32_t number : {0u, 7u, 10u, 4294967295u}) {
+    for (const std::uint64_t number :
+         {std::uint64_t{0}, std::uint64_t{7}, std::uint64_t{10}, std::uint64_t{4294967295},
+          std::uint64_t{4294967296}, std::uint64_t{18446744073709551615u}}) {
         EXPECT_EQ(std::string(velbrook::Failure("n=").Append(number).what()),
                   "n=" + std::to_string(number));
     }
