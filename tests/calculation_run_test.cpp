@@ -12,9 +12,10 @@
 
 #include "host/reporters.h"
 #include "host/text.h"
+#include "test_support/module_under_test.h"
 #include "tests/bits.h"
 #include "tests/mesh_builders.h"
-#include "test_support/module_under_test.h"
+#include "tests/throwers.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ using QuarvelC_SDK_105::Vec3;
 using testing_mesh::AddFace;
 using testing_mesh::RightTriangle;
 using testing_mesh::Square;
+using testing_throwers::Thrower;
+using testing_throwers::Throwers;
 
 const ProgressReport kClosingReport{u"", 0};
 
@@ -169,20 +172,7 @@ struct Stage {
     int percent;
 };
 
-struct Thrown {
-    const char* what;
-    std::function<void()> raise;
-    std::string message;
-};
-
 void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.what; }
-void PrintTo(const Thrown& thrown, std::ostream* out) { *out << thrown.what; }
-
-struct HostException : std::exception {
-    const char* what() const noexcept override { return "the host's own exception"; }
-};
-
-char g_mutable_text[] = "mutable text";
 
 const Stage kStages[] = {
     {"IsReady", MeshOperation::IsReady, 1, -1},
@@ -207,25 +197,14 @@ const Stage kStages[] = {
     {"report at 100", std::nullopt, 1, 100},
 };
 
-const Thrown kThrown[] = {
-    {"std::runtime_error", [] { throw std::runtime_error("host failure"); }, "host failure"},
-    {"derived from std::exception", [] { throw HostException(); }, "the host's own exception"},
-    {"std::bad_alloc", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
-    {"char*", [] { throw static_cast<char*>(g_mutable_text); }, "mutable text"},
-    {"const char*", [] { throw "constant text"; }, "constant text"},
-    {"int", [] { throw 42; }, "Unhandled exception"},
-    {"std::string", [] { throw std::string("not a std::exception"); }, "Unhandled exception"},
-    {"null char*", [] { throw static_cast<const char*>(nullptr); }, "Unhandled exception"},
-};
-
 class Failure : public CalculationRun,
-                public ::testing::WithParamInterface<std::tuple<Stage, Thrown>> {
+                public ::testing::WithParamInterface<std::tuple<Stage, Thrower>> {
 protected:
     // Arms the chosen stage to raise the chosen exception once.
     void Arm() {
         // named copies, not structured bindings: clang 14 cannot capture those
         const Stage stage = std::get<0>(GetParam());
-        const Thrown thrown = std::get<1>(GetParam());
+        const Thrower thrown = std::get<1>(GetParam());
         if (stage.operation) {
             mesh_.set_hook([this, stage, thrown](const MeshCall& call) {
                 if (call.operation == *stage.operation && ++calls_seen_ == stage.nth) {
@@ -251,16 +230,16 @@ TEST_P(Failure, ClosingReportThenOneErrorThenOne) {
     Arm();
     EXPECT_EQ(Calculate(), 1.0f);
 
-    ASSERT_EQ(errors_.errors(), std::vector<std::string>{thrown.message});
+    ASSERT_EQ(errors_.errors(), std::vector<std::string>{thrown.reported});
     ASSERT_GE(events_.size(), 2u);
     EXPECT_EQ(events_[events_.size() - 2], "report 0 ") << "closing report first";
-    EXPECT_EQ(events_.back(), "error " + thrown.message);
+    EXPECT_EQ(events_.back(), "error " + thrown.reported);
     EXPECT_EQ(progress_.reports().back(), kClosingReport);
 }
 
-std::string FailureName(const ::testing::TestParamInfo<std::tuple<Stage, Thrown>>& info) {
+std::string FailureName(const ::testing::TestParamInfo<std::tuple<Stage, Thrower>>& info) {
     std::string name = std::string(std::get<0>(info.param).what) + "_" +
-                       std::get<1>(info.param).what;
+                       std::get<1>(info.param).kind;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) {
             c = '_';
@@ -271,7 +250,7 @@ std::string FailureName(const ::testing::TestParamInfo<std::tuple<Stage, Thrown>
 
 INSTANTIATE_TEST_SUITE_P(EveryStageEveryKind, Failure,
                          ::testing::Combine(::testing::ValuesIn(kStages),
-                                            ::testing::ValuesIn(kThrown)),
+                                            ::testing::ValuesIn(Throwers())),
                          FailureName);
 
 TEST_F(CalculationRun, FailureKeepsWhatWasAppendedBefore) {

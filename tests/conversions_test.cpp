@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/bits.h"
 #include "test_support/module_under_test.h"
+#include "tests/bits.h"
 #include "tests/reference_normalize.h"
 
 namespace {
