@@ -152,10 +152,8 @@ public:
         if (Holds(first)) {
             // growing would free the range, moving the tail would shift it
             Array range;
-            range.Reallocate(count);
-            CopyBytes(range.data_, first, count);
-            range.size_ = count;
-            return insert(data_ + offset, range.data_, range.data_ + count);
+            range.insert(range.end(), first, last);
+            return insert(data_ + offset, range.begin(), range.end());
         }
         if (size_ + count > capacity_) {
             Reallocate(GrownCapacity(count));

@@ -5,9 +5,10 @@
 // show that no path leaks or touches released memory.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -144,7 +145,8 @@ TEST(CalculateFailurePaths, TheSharedAndNearMeshReachesEveryStageOfTheIndexedPas
         ++finite;
         two_cell_searches += velbrook::AttributeGrid::SearchesOneCell(a) ? 0 : 1;
         for (const velbrook::CornerAttributes& b : corners) {
-            const bool equal = std::memcmp(&a, &b, sizeof a) == 0;
+            using Words = std::array<std::uint32_t, 8>;
+            const bool equal = std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
             near_not_equal += !equal && velbrook::CornersMatch(a, b) ? 1 : 0;
         }
     }

@@ -89,7 +89,7 @@ OwnElementCase Same(const char* what, std::size_t size, std::size_t capacity,
 
 // Inserts [first, last) of the array's own elements before `at`.
 OwnElementCase InsertOwn(const char* what, std::size_t size, std::size_t capacity,
-                         std::size_t at, std::size_t first, std::size_t last) {
+                         std::ptrdiff_t at, std::ptrdiff_t first, std::ptrdiff_t last) {
     return {what, size, capacity,
             [=](Array<std::uint32_t>& a) {
                 a.insert(a.begin() + at, a.begin() + first, a.begin() + last);
