@@ -29,7 +29,9 @@ namespace velbrook {
 // appended some entries when the same query fails.
 //
 // The reads are released as soon as the corners are numbered, so that the
-// tables built after take their memory instead of fresh pages.
+// tables built after take their memory instead of fresh pages.  A store of
+// more corners than kCornerLimit (tangents/corner_limit.h) is refused before
+// the mesh is asked anything.
 void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store, CornerReads&& reads);
 
