@@ -19,7 +19,7 @@
 #include "tests/cross_abi/expected_results.h"
 #include "host/text.h"
 #include "tests/bits.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 #include "velbrook/velbrook.h"
 
 namespace {

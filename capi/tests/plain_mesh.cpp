@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "host/reporters.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace capi_testing {
 
