@@ -1,0 +1,104 @@
+// The processor's floating-point mode at the module's boundary with the host.
+//
+// Every bit the module hands out is the one the default SSE mode gives:
+// rounding to nearest, denormals kept (no flush-to-zero, no
+// denormals-are-zero) and every exception masked.  A host may run its thread
+// in any other mode; the module computes in the default one and gives the
+// host's mode back, sticky flags and all, whenever the host's code runs
+// again: when a call returns, on every way out, and for the length of every
+// call the module makes into the host.
+//
+// The whole mode is one 32-bit word, MXCSR, on every x86-64 platform the
+// module is built for (Linux, both Windows DLLs): bits 0-5 are the sticky
+// exception flags, 6 is denormals-are-zero, 7-12 the exception masks, 13-14
+// the rounding direction and 15 flush-to-zero.  The module does no x87
+// arithmetic, so the x87 control word is never in play.
+//
+// Cost: entering reads the word once and compares its control bits with the
+// default; only a host in another mode pays for a switch.  Leaving always
+// writes the host's word back, because the module's own arithmetic raises
+// sticky flags (inexact on nearly every call) that must not reach the host;
+// one write is cheaper than reading the word again to see whether it
+// changed.
+#ifndef VELBROOK_RUNTIME_FLOAT_MODE_H
+#define VELBROOK_RUNTIME_FLOAT_MODE_H
+
+#include <stdint.h>
+
+#if !defined(__x86_64__) && !defined(_M_X64)
+#error "the floating-point mode is kept for x86-64 only"
+#endif
+
+namespace velbrook {
+
+namespace float_mode {
+
+// Round to nearest, denormals kept, all six exceptions masked, no flags.
+inline constexpr uint32_t kDefault = 0x1F80u;
+inline constexpr uint32_t kStickyFlags = 0x3Fu;
+
+// The "memory" clobber keeps every load and store, and so every call, on its
+// side of the read or write: the arithmetic the module does between them
+// works on values it loads after the switch and stores before the switch
+// back.
+inline uint32_t Read() noexcept {
+    uint32_t word;
+    __asm__ __volatile__("stmxcsr %0" : "=m"(word) : : "memory");
+    return word;
+}
+
+inline void Write(uint32_t word) noexcept { __asm__ __volatile__("ldmxcsr %0" : : "m"(word) : "memory"); }
+
+// Only the control bits decide how the module's arithmetic rounds and traps;
+// the sticky flags change no result.
+inline bool IsDefault(uint32_t word) noexcept { return (word & ~kStickyFlags) == kDefault; }
+
+// Holds a value in a register the compiler must have filled by this point,
+// so that the arithmetic producing it cannot sink past a following switch
+// back to the host's mode.
+inline void Settle(float& value) noexcept { __asm__ __volatile__("" : "+x"(value)); }
+
+}  // namespace float_mode
+
+// The module's own floating-point mode for the lifetime of the object, the
+// caller's back afterwards (also when an exception leaves the scope).
+class DefaultFloatMode {
+public:
+    DefaultFloatMode() noexcept : host_word_(float_mode::Read()) {
+        if (!float_mode::IsDefault(host_word_)) [[unlikely]] {
+            float_mode::Write(float_mode::kDefault);
+        }
+    }
+    DefaultFloatMode(const DefaultFloatMode&) = delete;
+    DefaultFloatMode& operator=(const DefaultFloatMode&) = delete;
+    ~DefaultFloatMode() { float_mode::Write(host_word_); }
+
+    // The host's own mode for the length of one call into the host.  The
+    // host may change its mode or raise flags in that call; what it leaves
+    // is its mode from then on, and the module switches to its own again
+    // only if the control bits are not the default.
+    class HostCall {
+    public:
+        explicit HostCall(DefaultFloatMode& mode) noexcept : mode_(mode) {
+            float_mode::Write(mode_.host_word_);
+        }
+        HostCall(const HostCall&) = delete;
+        HostCall& operator=(const HostCall&) = delete;
+        ~HostCall() {
+            mode_.host_word_ = float_mode::Read();
+            if (!float_mode::IsDefault(mode_.host_word_)) [[unlikely]] {
+                float_mode::Write(float_mode::kDefault);
+            }
+        }
+
+    private:
+        DefaultFloatMode& mode_;
+    };
+
+private:
+    uint32_t host_word_;
+};
+
+}  // namespace velbrook
+
+#endif  // VELBROOK_RUNTIME_FLOAT_MODE_H
