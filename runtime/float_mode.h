@@ -42,7 +42,7 @@ inline constexpr uint32_t kStickyFlags = 0x3Fu;
 // works on values it loads after the switch and stores before the switch
 // back.
 inline uint32_t Read() noexcept {
-    uint32_t word;
+    uint32_t word = 0;
     __asm__ __volatile__("stmxcsr %0" : "=m"(word) : : "memory");
     return word;
 }

@@ -30,7 +30,7 @@ using testing_module::Calculator;
 // The host's MXCSR
 
 std::uint32_t ReadMode() {
-    std::uint32_t word;
+    std::uint32_t word = 0;
     asm volatile("stmxcsr %0" : "=m"(word) : : "memory");
     return word;
 }
@@ -52,7 +52,7 @@ constexpr std::uint32_t kSomeFlags = 0x0025;  // inexact, divide-by-zero, invali
 
 struct HostMode {
     const char* name;
-    std::uint32_t word;
+    std::uint32_t word = 0;
 };
 
 void PrintTo(const HostMode& mode, std::ostream* out) { *out << mode.name; }
@@ -264,9 +264,25 @@ void ExpectHostModeKept(const ModeRun& run) {
                                   << Hex(run.seen.first_wrong) << ", of " << run.seen.calls;
 }
 
+// Whether the processor keeps every bit of a word written to MXCSR.  Under an
+// emulator that models only the rounding direction (valgrind's), a foreign
+// mode cannot be set up, so these tests have nothing to say there.
+bool ModesCanBeSet() {
+    const std::uint32_t word = (kDefault & ~kInvalidMask) | kRoundUp | kFlushToZero |
+                               kDenormalsAreZero | kSomeFlags;
+    const std::uint32_t after = ModeAfter(word, [] {});
+    return after == word && ReadMode() == kDefault;
+}
+
 class InHostMode : public ::testing::TestWithParam<HostMode> {
 protected:
     static void SetUpTestSuite() { Calculator(); }  // loaded in the default mode
+
+    void SetUp() override {
+        if (!ModesCanBeSet()) {
+            GTEST_SKIP() << "this processor does not keep the floating-point modes set";
+        }
+    }
 };
 
 TEST_P(InHostMode, CalculateGivesTheDefaultModesBitsAndKeepsTheHostsMode) {

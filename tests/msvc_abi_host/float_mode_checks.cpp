@@ -20,7 +20,7 @@ namespace {
 using Calculator = sdk::ITangentBasisCalculator;
 
 uint32_t ReadMode() {
-    uint32_t word;
+    uint32_t word = 0;
     __asm__ __volatile__("stmxcsr %0" : "=m"(word) : : "memory");
     return word;
 }
@@ -40,7 +40,7 @@ constexpr uint32_t kAllFlags = 0x003F;
 
 struct HostMode {
     const char* name;
-    uint32_t word;
+    uint32_t word = 0;
 };
 
 // Foreign modes with no sticky flags, so that a flag the module leaves
