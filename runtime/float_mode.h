@@ -64,8 +64,9 @@ inline void Settle(float& value) noexcept { __asm__ __volatile__("" : "+x"(value
 // caller's back afterwards (also when an exception leaves the scope).
 class DefaultFloatMode {
 public:
-    DefaultFloatMode() noexcept : host_word_(float_mode::Read()) {
-        if (!float_mode::IsDefault(host_word_)) [[unlikely]] {
+    DefaultFloatMode() noexcept
+        : host_word_(float_mode::Read()), foreign_(!float_mode::IsDefault(host_word_)) {
+        if (foreign_) [[unlikely]] {
             float_mode::Write(float_mode::kDefault);
         }
     }
@@ -73,30 +74,38 @@ public:
     DefaultFloatMode& operator=(const DefaultFloatMode&) = delete;
     ~DefaultFloatMode() { float_mode::Write(host_word_); }
 
-    // The host's own mode for the length of one call into the host.  The
-    // host may change its mode or raise flags in that call; what it leaves
-    // is its mode from then on, and the module switches to its own again
-    // only if the control bits are not the default.
+    // Whether the host called in another mode than the default.
+    bool foreign() const noexcept { return foreign_; }
+
+    // The host's word, flags as the host set them, before a call into the
+    // host when the host's mode is the default one: the module may go on
+    // computing in it after the call.
+    void PutHostWordBack() const noexcept { float_mode::Write(host_word_); }
+
+    // The host's own mode, flags as they were when it called the module, for
+    // the length of one call into the host; then the module's again.  A host
+    // in the default mode leaves the module in it (the flags its word carries
+    // change no result), so the way back costs nothing there.
     class HostCall {
     public:
-        explicit HostCall(DefaultFloatMode& mode) noexcept : mode_(mode) {
+        explicit HostCall(const DefaultFloatMode& mode) noexcept : mode_(mode) {
             float_mode::Write(mode_.host_word_);
         }
         HostCall(const HostCall&) = delete;
         HostCall& operator=(const HostCall&) = delete;
         ~HostCall() {
-            mode_.host_word_ = float_mode::Read();
-            if (!float_mode::IsDefault(mode_.host_word_)) [[unlikely]] {
+            if (mode_.foreign_) [[unlikely]] {
                 float_mode::Write(float_mode::kDefault);
             }
         }
 
     private:
-        DefaultFloatMode& mode_;
+        const DefaultFloatMode& mode_;
     };
 
 private:
     uint32_t host_word_;
+    bool foreign_;
 };
 
 }  // namespace velbrook

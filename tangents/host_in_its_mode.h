@@ -16,103 +16,91 @@ namespace velbrook {
 // between the switch to the host's mode and the call itself.
 #define VELBROOK_HOST_CALL [[gnu::noinline]]
 
+// kForeign: whether the host called in another mode than the default.  In
+// the default mode the module's arithmetic may run in the host's own word,
+// so the way to the host only puts the host's flags back and then jumps to
+// the host's operation (a tail call: the host returns straight to the pass).
+// In another mode the way back also switches to the default mode again.
+template <bool kForeign>
 class MeshInItsMode final : public QuarvelC_SDK_105::IMesh {
 public:
+    using IMesh = QuarvelC_SDK_105::IMesh;
     using Vec3 = QuarvelC_SDK_105::Vec3;
     using TexCoord = QuarvelC_SDK_105::TexCoord;
     using FaceIndices = QuarvelC_SDK_105::FaceIndices;
-    using HostCall = DefaultFloatMode::HostCall;
 
-    MeshInItsMode(QuarvelC_SDK_105::IMesh* mesh, DefaultFloatMode& mode) noexcept
-        : mesh_(mesh), mode_(mode) {}
+    MeshInItsMode(IMesh* mesh, const DefaultFloatMode& mode) noexcept : mesh_(mesh), mode_(mode) {}
     MeshInItsMode(const MeshInItsMode&) = delete;
     MeshInItsMode& operator=(const MeshInItsMode&) = delete;
 
-    VELBROOK_HOST_CALL const char16_t* GetName() override {
-        const HostCall call(mode_);
-        return mesh_->GetName();
-    }
-    VELBROOK_HOST_CALL int32_t IsReady() override {
-        const HostCall call(mode_);
-        return mesh_->IsReady();
-    }
+    VELBROOK_HOST_CALL const char16_t* GetName() override { return Forward(&IMesh::GetName); }
+    VELBROOK_HOST_CALL int32_t IsReady() override { return Forward(&IMesh::IsReady); }
     VELBROOK_HOST_CALL void AddBinormal(const Vec3* binormal) override {
-        const HostCall call(mode_);
-        mesh_->AddBinormal(binormal);
+        return Forward(&IMesh::AddBinormal, binormal);
     }
-    VELBROOK_HOST_CALL void ClearBinormals() override {
-        const HostCall call(mode_);
-        mesh_->ClearBinormals();
-    }
+    VELBROOK_HOST_CALL void ClearBinormals() override { return Forward(&IMesh::ClearBinormals); }
     VELBROOK_HOST_CALL void AddTangent(const Vec3* tangent) override {
-        const HostCall call(mode_);
-        mesh_->AddTangent(tangent);
+        return Forward(&IMesh::AddTangent, tangent);
     }
-    VELBROOK_HOST_CALL void ClearTangents() override {
-        const HostCall call(mode_);
-        mesh_->ClearTangents();
-    }
-    VELBROOK_HOST_CALL uint32_t GetNumFaces() override {
-        const HostCall call(mode_);
-        return mesh_->GetNumFaces();
-    }
+    VELBROOK_HOST_CALL void ClearTangents() override { return Forward(&IMesh::ClearTangents); }
+    VELBROOK_HOST_CALL uint32_t GetNumFaces() override { return Forward(&IMesh::GetNumFaces); }
     VELBROOK_HOST_CALL void AddFaceTangentIndices(const FaceIndices* indices) override {
-        const HostCall call(mode_);
-        mesh_->AddFaceTangentIndices(indices);
+        return Forward(&IMesh::AddFaceTangentIndices, indices);
     }
     VELBROOK_HOST_CALL void ClearFaceTangentIndices() override {
-        const HostCall call(mode_);
-        mesh_->ClearFaceTangentIndices();
+        return Forward(&IMesh::ClearFaceTangentIndices);
     }
     VELBROOK_HOST_CALL void AddFaceBinormalIndices(const FaceIndices* indices) override {
-        const HostCall call(mode_);
-        mesh_->AddFaceBinormalIndices(indices);
+        return Forward(&IMesh::AddFaceBinormalIndices, indices);
     }
     VELBROOK_HOST_CALL void ClearFaceBinormalIndices() override {
-        const HostCall call(mode_);
-        mesh_->ClearFaceBinormalIndices();
+        return Forward(&IMesh::ClearFaceBinormalIndices);
     }
     VELBROOK_HOST_CALL uintptr_t DelegateTargetA(uintptr_t first, uintptr_t second) override {
-        const HostCall call(mode_);
-        return mesh_->DelegateTargetA(first, second);
+        return Forward(&IMesh::DelegateTargetA, first, second);
     }
     VELBROOK_HOST_CALL uintptr_t DelegateTargetB(uintptr_t first, uintptr_t second) override {
-        const HostCall call(mode_);
-        return mesh_->DelegateTargetB(first, second);
+        return Forward(&IMesh::DelegateTargetB, first, second);
     }
     VELBROOK_HOST_CALL const Vec3* GetPosition(uint32_t index) override {
-        const HostCall call(mode_);
-        return mesh_->GetPosition(index);
+        return Forward(&IMesh::GetPosition, index);
     }
     VELBROOK_HOST_CALL const Vec3* GetNormal(uint32_t index) override {
-        const HostCall call(mode_);
-        return mesh_->GetNormal(index);
+        return Forward(&IMesh::GetNormal, index);
     }
     VELBROOK_HOST_CALL const TexCoord* GetTexCoord(uint32_t index) override {
-        const HostCall call(mode_);
-        return mesh_->GetTexCoord(index);
+        return Forward(&IMesh::GetTexCoord, index);
     }
     VELBROOK_HOST_CALL const FaceIndices* GetFacePositionIndices(uint32_t face) override {
-        const HostCall call(mode_);
-        return mesh_->GetFacePositionIndices(face);
+        return Forward(&IMesh::GetFacePositionIndices, face);
     }
     VELBROOK_HOST_CALL const FaceIndices* GetFaceNormalIndices(uint32_t face) override {
-        const HostCall call(mode_);
-        return mesh_->GetFaceNormalIndices(face);
+        return Forward(&IMesh::GetFaceNormalIndices, face);
     }
     VELBROOK_HOST_CALL const FaceIndices* GetFaceTexCoordIndices(uint32_t face) override {
-        const HostCall call(mode_);
-        return mesh_->GetFaceTexCoordIndices(face);
+        return Forward(&IMesh::GetFaceTexCoordIndices, face);
     }
 
 private:
-    QuarvelC_SDK_105::IMesh* mesh_;
-    DefaultFloatMode& mode_;
+    template <typename Result, typename... Parameters, typename... Arguments>
+    Result Forward(Result (IMesh::*operation)(Parameters...), Arguments... arguments) {
+        if constexpr (kForeign) {
+            const DefaultFloatMode::HostCall call(mode_);
+            return (mesh_->*operation)(arguments...);
+        } else {
+            mode_.PutHostWordBack();
+            return (mesh_->*operation)(arguments...);
+        }
+    }
+
+    IMesh* mesh_;
+    const DefaultFloatMode& mode_;
 };
 
 class ProgressInItsMode final : public QuarvelC_SDK_105::IProgressReporter {
 public:
-    ProgressInItsMode(QuarvelC_SDK_105::IProgressReporter* progress, DefaultFloatMode& mode) noexcept
+    ProgressInItsMode(QuarvelC_SDK_105::IProgressReporter* progress,
+                      const DefaultFloatMode& mode) noexcept
         : progress_(progress), mode_(mode) {}
     ProgressInItsMode(const ProgressInItsMode&) = delete;
     ProgressInItsMode& operator=(const ProgressInItsMode&) = delete;
@@ -124,7 +112,7 @@ public:
 
 private:
     QuarvelC_SDK_105::IProgressReporter* progress_;
-    DefaultFloatMode& mode_;
+    const DefaultFloatMode& mode_;
 };
 
 #undef VELBROOK_HOST_CALL
@@ -136,19 +124,26 @@ private:
 class HostInItsMode {
 public:
     HostInItsMode(QuarvelC_SDK_105::IMesh* mesh, QuarvelC_SDK_105::IProgressReporter* progress) noexcept
-        : mesh_(mesh, mode_), progress_(progress, mode_), has_mesh_(mesh != nullptr),
-          has_progress_(progress != nullptr) {}
+        : default_mesh_(mesh, mode_), foreign_mesh_(mesh, mode_), progress_(progress, mode_),
+          has_mesh_(mesh != nullptr), has_progress_(progress != nullptr) {}
     HostInItsMode(const HostInItsMode&) = delete;
     HostInItsMode& operator=(const HostInItsMode&) = delete;
 
-    QuarvelC_SDK_105::IMesh* mesh() noexcept { return has_mesh_ ? &mesh_ : nullptr; }
+    QuarvelC_SDK_105::IMesh* mesh() noexcept {
+        if (!has_mesh_) {
+            return nullptr;
+        }
+        return mode_.foreign() ? static_cast<QuarvelC_SDK_105::IMesh*>(&foreign_mesh_)
+                               : static_cast<QuarvelC_SDK_105::IMesh*>(&default_mesh_);
+    }
     QuarvelC_SDK_105::IProgressReporter* progress() noexcept {
         return has_progress_ ? &progress_ : nullptr;
     }
 
 private:
     DefaultFloatMode mode_;
-    MeshInItsMode mesh_;
+    MeshInItsMode<false> default_mesh_;
+    MeshInItsMode<true> foreign_mesh_;
     ProgressInItsMode progress_;
     bool has_mesh_;
     bool has_progress_;
