@@ -11,16 +11,14 @@ namespace velbrook {
 namespace {
 
 // A conversion in the default floating-point mode, whatever mode the caller
-// is in; the caller's mode, flags included, is back when it returns.
+// is in; the caller's mode, flags included, is back when it returns.  The
+// conversion is compiled apart (basis_conversions.cpp), so the call keeps
+// every operation of it between the two switches.
 template <typename Conversion>
 sdk::Vec3 InDefaultFloatMode(Conversion convert, const sdk::TangentBasis& basis,
                              const sdk::Vec3& v) {
     const DefaultFloatMode mode;
-    sdk::Vec3 result = convert(basis, v);
-    float_mode::Settle(result.x);
-    float_mode::Settle(result.y);
-    float_mode::Settle(result.z);
-    return result;
+    return convert(basis, v);
 }
 
 }  // namespace

@@ -15,11 +15,18 @@
 // arithmetic, so the x87 control word is never in play.
 //
 // Cost: entering reads the word once and compares its control bits with the
-// default; only a host in another mode pays for a switch.  Leaving always
-// writes the host's word back, because the module's own arithmetic raises
-// sticky flags (inexact on nearly every call) that must not reach the host;
-// one write is cheaper than reading the word again to see whether it
-// changed.
+// default; only a host in another mode pays for a switch.  The read is the
+// dear part: it waits until every float operation in flight has finished,
+// since they may still raise flags.  A write is cheap (the processor renames
+// the register), so the module reads once a call and writes wherever the
+// host's word must be in force: on the way out, always (the module's own
+// arithmetic raises sticky flags, inexact on nearly every call, that must
+// not reach the host), and before every call into the host.
+//
+// The word the host is given back is the one it called with.  Both calling
+// conventions make a callee keep MXCSR's control bits, so a host's callback
+// returns in the mode it was called in; flags that the host's own code
+// raises inside a callback are not carried past the module's next write.
 #ifndef VELBROOK_RUNTIME_FLOAT_MODE_H
 #define VELBROOK_RUNTIME_FLOAT_MODE_H
 
@@ -47,16 +54,14 @@ inline uint32_t Read() noexcept {
     return word;
 }
 
-inline void Write(uint32_t word) noexcept { __asm__ __volatile__("ldmxcsr %0" : : "m"(word) : "memory"); }
+// Taken by reference, so that a word kept in memory is loaded from where it is.
+inline void Write(const uint32_t& word) noexcept {
+    __asm__ __volatile__("ldmxcsr %0" : : "m"(word) : "memory");
+}
 
 // Only the control bits decide how the module's arithmetic rounds and traps;
 // the sticky flags change no result.
 inline bool IsDefault(uint32_t word) noexcept { return (word & ~kStickyFlags) == kDefault; }
-
-// Holds a value in a register the compiler must have filled by this point,
-// so that the arithmetic producing it cannot sink past a following switch
-// back to the host's mode.
-inline void Settle(float& value) noexcept { __asm__ __volatile__("" : "+x"(value)); }
 
 }  // namespace float_mode
 
