@@ -65,6 +65,7 @@ void BM_Conversion(benchmark::State& state, Mode mode) {
     sdk::ITangentBasisCalculator& calculator = testing_module::Calculator();
     const std::vector<ConversionInput>& inputs = Inputs();
     std::size_t at = 0;
+    state.SetLabel(mode.name);
     const std::uint32_t before = ReadMode();
     WriteMode(mode.word);
     for (auto _ : state) {

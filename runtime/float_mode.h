@@ -32,10 +32,6 @@
 
 #include <stdint.h>
 
-#if !defined(__x86_64__) && !defined(_M_X64)
-#error "the floating-point mode is kept for x86-64 only"
-#endif
-
 namespace velbrook {
 
 namespace float_mode {
@@ -44,10 +40,10 @@ namespace float_mode {
 inline constexpr uint32_t kDefault = 0x1F80u;
 inline constexpr uint32_t kStickyFlags = 0x3Fu;
 
-// The "memory" clobber keeps every load and store, and so every call, on its
-// side of the read or write: the arithmetic the module does between them
-// works on values it loads after the switch and stores before the switch
-// back.
+// x86-64 only: the two instructions exist nowhere else.  The "memory"
+// clobber keeps every load and store, and so every call, on its side of the
+// read or write: the arithmetic the module does between them works on values
+// it loads after the switch and stores before the switch back.
 inline uint32_t Read() noexcept {
     uint32_t word = 0;
     __asm__ __volatile__("stmxcsr %0" : "=m"(word) : : "memory");

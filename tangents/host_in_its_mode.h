@@ -32,6 +32,7 @@ public:
     MeshInItsMode(IMesh* mesh, const DefaultFloatMode& mode) noexcept : mesh_(mesh), mode_(mode) {}
     MeshInItsMode(const MeshInItsMode&) = delete;
     MeshInItsMode& operator=(const MeshInItsMode&) = delete;
+    ~MeshInItsMode() = default;
 
     VELBROOK_HOST_CALL const char16_t* GetName() override { return Forward(&IMesh::GetName); }
     VELBROOK_HOST_CALL int32_t IsReady() override { return Forward(&IMesh::IsReady); }
@@ -104,6 +105,7 @@ public:
         : progress_(progress), mode_(mode) {}
     ProgressInItsMode(const ProgressInItsMode&) = delete;
     ProgressInItsMode& operator=(const ProgressInItsMode&) = delete;
+    ~ProgressInItsMode() = default;
 
     VELBROOK_HOST_CALL void Report(const char16_t* text, uint8_t percent) override {
         const DefaultFloatMode::HostCall call(mode_);
@@ -128,6 +130,7 @@ public:
           has_mesh_(mesh != nullptr), has_progress_(progress != nullptr) {}
     HostInItsMode(const HostInItsMode&) = delete;
     HostInItsMode& operator=(const HostInItsMode&) = delete;
+    ~HostInItsMode() = default;
 
     QuarvelC_SDK_105::IMesh* mesh() noexcept {
         if (!has_mesh_) {

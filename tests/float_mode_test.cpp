@@ -5,6 +5,7 @@
 // and is compared byte for byte with the same run in the default mode.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -42,7 +43,6 @@ constexpr std::uint32_t kDenormalsAreZero = 0x0040;
 constexpr std::uint32_t kInvalidMask = 0x0080;
 constexpr std::uint32_t kDivideByZeroMask = 0x0200;
 constexpr std::uint32_t kOverflowMask = 0x0400;
-constexpr std::uint32_t kAllMasks = 0x1F80;
 constexpr std::uint32_t kRoundDown = 0x2000;
 constexpr std::uint32_t kRoundUp = 0x4000;
 constexpr std::uint32_t kRoundTowardZero = 0x6000;
@@ -75,7 +75,7 @@ const HostMode kModes[] = {
     {"round upward, FTZ, DAZ, three exceptions unmasked, all flags",
      ((kDefault & ~(kInvalidMask | kDivideByZeroMask | kOverflowMask)) | kRoundUp | kFlushToZero |
       kDenormalsAreZero | kAllFlags)},
-    {"every exception unmasked, round toward zero", (kDefault & ~kAllMasks) | kRoundTowardZero},
+    {"every exception unmasked, round toward zero", kRoundTowardZero},  // no mask bit set
 };
 
 // Runs `call` with the host's thread in `word` and gives back the word found
@@ -230,6 +230,12 @@ bool SameBytes(const std::vector<Record>& a, const std::vector<Record>& b) {
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Record)) == 0);
 }
 
+bool SameVectorBits(const Vec3& a, const Vec3& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
 bool SameOutput(const host::MeshOutput& a, const host::MeshOutput& b) {
     return SameBytes(a.tangents, b.tangents) && SameBytes(a.binormals, b.binormals) &&
            SameBytes(a.face_tangent_indices, b.face_tangent_indices) &&
@@ -318,9 +324,9 @@ TEST_P(InHostMode, ConversionsGiveTheDefaultModesBitsAndKeepTheHostsMode) {
                 word, [&] { to_tangent_in_mode = Calculator().ObjectToTangent(basis, v); });
             const std::uint32_t after_to_object = ModeAfter(
                 word, [&] { to_object_in_mode = Calculator().TangentToObject(basis, v); });
-            ASSERT_EQ(std::memcmp(&to_tangent_in_mode, &to_tangent, sizeof(Vec3)), 0)
+            ASSERT_TRUE(SameVectorBits(to_tangent_in_mode, to_tangent))
                 << "ObjectToTangent, input " << i << " with edge cases " << special_share;
-            ASSERT_EQ(std::memcmp(&to_object_in_mode, &to_object, sizeof(Vec3)), 0)
+            ASSERT_TRUE(SameVectorBits(to_object_in_mode, to_object))
                 << "TangentToObject, input " << i << " with edge cases " << special_share;
             ASSERT_EQ(Hex(after_to_tangent), Hex(word)) << "after ObjectToTangent, input " << i;
             ASSERT_EQ(Hex(after_to_object), Hex(word)) << "after TangentToObject, input " << i;

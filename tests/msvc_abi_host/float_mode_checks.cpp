@@ -60,7 +60,7 @@ constexpr HostMode kModes[] = {
     {"round upward, FTZ, DAZ, three unmasked, all flags",
      (kDefault & ~(kInvalidMask | kDivideByZeroMask | kOverflowMask)) | kRoundUp | kFlushToZero |
          kDenormalsAreZero | kAllFlags},
-    {"every exception unmasked, round toward zero", (kDefault & ~0x1F80u) | kRoundTowardZero},
+    {"every exception unmasked, round toward zero", kRoundTowardZero},  // no mask bit set
 };
 
 // The mode every host callback ran in, counted with integer work only (the
