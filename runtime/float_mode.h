@@ -17,11 +17,14 @@
 // Cost: entering reads the word once and compares its control bits with the
 // default; only a host in another mode pays for a switch.  The read is the
 // dear part: it waits until every float operation in flight has finished,
-// since they may still raise flags.  A write is cheap (the processor renames
-// the register), so the module reads once a call and writes wherever the
-// host's word must be in force: on the way out, always (the module's own
-// arithmetic raises sticky flags, inexact on nearly every call, that must
-// not reach the host), and before every call into the host.
+// since they may still raise flags.  A write that leaves the control bits as
+// they are is cheap (the processor renames the register), so the module
+// reads once a call and writes wherever the host's word must be in force: on
+// the way out, always (the module's own arithmetic raises sticky flags,
+// inexact on nearly every call, that must not reach the host), and before
+// every call into the host.  A write that changes the control bits lets
+// nothing computed before it overlap with what follows; only a host in
+// another mode pays for those, two a call and two per call into the host.
 //
 // The word the host is given back is the one it called with.  Both calling
 // conventions make a callee keep MXCSR's control bits, so a host's callback
