@@ -9,6 +9,7 @@
 #include "tangents/corner_reads.h"
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
+#include "tangents/host_in_its_mode.h"
 #include "tangents/progress_scope.h"
 #include "tangents/weld_corners_for_mesh.h"
 
@@ -85,10 +86,14 @@ float RunCalculation(sdk::IMesh* mesh, sdk::IErrorReporter* errors,
                      sdk::IProgressReporter* progress) {
     // Everything inside the try block, the store and the scope included, is
     // released before a handler runs, so the closing report precedes the error
-    // report.  An exception from ReportError itself leaves the call.
+    // report.  An exception from ReportError itself leaves the call.  The
+    // block computes in the default floating-point mode; the handlers, which
+    // only call the host (what(), ReportError, the exception's destructor),
+    // run in the host's own.
     try {
-        const ProgressScope scope(progress);
-        RunPasses(mesh, progress);
+        HostInItsMode host(mesh, progress);
+        const ProgressScope scope(host.progress());
+        RunPasses(host.mesh(), host.progress());
     } catch (const Failure& failure) {
         ReportFailure(errors, failure.what());
     } catch (const HostException& failure) {

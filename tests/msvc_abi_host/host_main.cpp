@@ -10,6 +10,7 @@
 #include "tests/cross_abi/expected_results.h"
 #include "tests/cross_abi/generated_mesh.h"
 #include "tests/msvc_abi_host/check.h"
+#include "tests/msvc_abi_host/float_mode_checks.h"
 #include "tests/msvc_abi_host/host_exceptions.h"
 #include "tests/msvc_abi_host/host_objects.h"
 #include "tests/msvc_abi_host/windows_api.h"
@@ -434,6 +435,7 @@ void CheckRelease(const Exports& exports) {
             CheckFailureClauses(*calculator);
             CheckErrorReporterThrowing(*calculator);
             CheckNothingLeaks(*calculator);
+            CheckFloatModes(*calculator);
             calculator->Destroy();
         }
         CheckRelease(exports);
