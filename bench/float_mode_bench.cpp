@@ -15,7 +15,7 @@
 #include "bench/bench_meshes.h"
 #include "bench/lean_mesh.h"
 #include "host/reporters.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "host/memory_mesh.h"
 #include "host/reporters.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 
