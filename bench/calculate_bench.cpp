@@ -6,9 +6,16 @@
 //
 // Counters: corners, corners per second (corners/s), and for Calculate the
 // peak memory one call takes beyond what was in use before it, per corner
-// (peak_bytes/corner).  Benchmark names end in the corner count asked for.
+// (peak_bytes/corner), the minor page faults of one repeated call
+// (faults/call, from getrusage) and of the first call the process makes
+// (first_faults), and the first call's time (first_ms): a host calls
+// Calculate once per mesh, so in a process that runs one Calculate
+// benchmark alone (scripts/bench.sh --fresh does) the first call is the
+// cost a user pays.  Benchmark names end in the corner count asked for.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -48,19 +55,37 @@ bool CalculateOnce(sdk::IMesh& mesh, benchmark::State& state) {
     return true;
 }
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Whether no Calculate has run in this process yet.
+bool g_first_call = true;
+
 void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
     bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
     const std::size_t corners = bench_mesh::CornerCountOf(mesh.data());
     // the mesh's output lists have their room already, so what the measured
-    // call allocates is the module's
+    // calls allocate is the module's
+    const bool first_in_process = g_first_call;
+    g_first_call = false;
+    const long faults_before_first = MinorFaults();
+    const auto start = std::chrono::steady_clock::now();
     if (!CalculateOnce(mesh, state)) {
         return;
     }
+    const std::chrono::duration<double, std::milli> first_time =
+        std::chrono::steady_clock::now() - start;
+    const long first_faults = MinorFaults() - faults_before_first;
     const std::size_t before = bench_memory::CurrentBytes();
     bench_memory::ResetPeak();
+    const long faults_before = MinorFaults();
     if (!CalculateOnce(mesh, state)) {
         return;
     }
+    const long faults = MinorFaults() - faults_before;
     const std::size_t peak = bench_memory::PeakBytes() - before;
 
     for (auto _ : state) {
@@ -69,6 +94,12 @@ void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
     CountCorners(state, corners);
     state.counters["peak_bytes/corner"] =
         static_cast<double>(peak) / static_cast<double>(corners);
+    state.counters["faults/call"] = static_cast<double>(faults);
+    // only where no other call came before them in the process
+    if (first_in_process) {
+        state.counters["first_ms"] = first_time.count();
+        state.counters["first_faults"] = static_cast<double>(first_faults);
+    }
 }
 
 void BM_Floor(benchmark::State& state, Shape shape, std::uint32_t asked) {
@@ -139,7 +170,7 @@ void Register(const std::string& name, Shape shape, std::uint32_t corners,
 
 void RegisterAll() {
     const std::vector<std::uint32_t> sizes = {500,   1000,   3000,   5000,   10000,
-                                              30000, 100000, 300000, 1000000};
+                                              30000, 100000, 300000, 1000000, 3000000};
     for (const Shape shape :
          {Shape::QuadGrid, Shape::TriangleSphere, Shape::QuadSphere, Shape::TriangleSoup}) {
         for (const std::uint32_t corners : sizes) {

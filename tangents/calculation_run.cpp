@@ -6,7 +6,6 @@
 #include "runtime/wide_text.h"
 #include "runtime_abi/host_exception.h"
 #include "tangents/corner_reads.h"
-#include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
 #include "tangents/progress_scope.h"
 #include "tangents/weld_corners_for_mesh.h"
@@ -50,16 +49,16 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     mesh.ClearTangents();
     mesh.ClearBinormals();
 
-    // one frame per face corner
+    // every face's corners read; their frames are computed by the welding
+    // pass, from the reads, where they are summed
     const uint32_t face_count = mesh.GetNumFaces();
     ReportStage(mesh, progress, kTrianglePassText, 0);
-    FaceFrameStore store;
     CornerReads reads;
-    BuildFaceFrames(mesh, face_count, store, reads);
+    ReadFaces(mesh, face_count, reads);
 
     // weld the corners and write the results
     ReportStage(mesh, progress, kVertexPassText, 50);
-    WeldCornersForMesh(mesh, face_count, store, static_cast<CornerReads&&>(reads));
+    WeldCornersForMesh(mesh, face_count, static_cast<CornerReads&&>(reads));
     ReportStage(mesh, progress, kFinishedText, 100);
 }
 

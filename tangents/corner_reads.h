@@ -21,9 +21,12 @@ struct CornerRead {
 // Every corner's read, faces and corners in order.  Kept as they come, one
 // after another: numbering them as they come would cost a table look for
 // every corner, which the welding pass pays once anyway for the corners'
-// full attributes.
+// full attributes.  ReadFaces also keeps each face's corner count (3 or 4),
+// from which, with the reads, every face's frames can be computed again;
+// BuildFaceFrames leaves the counts to its store.
 struct CornerReads {
     Array<CornerRead> of_corner;
+    Array<uint8_t> corner_counts;
 };
 
 // Fills CornerReads as the face pass reads corners, making room as the face

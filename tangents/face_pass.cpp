@@ -114,7 +114,42 @@ void BuildFaceFramesKeeping(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStor
     }
 }
 
+// The position and texture coordinate of each of `corners` corners, in the
+// order ReadTriangle asks for them.
+void ReadCorners(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
+                 const sdk::FaceIndices& texcoords, const uint32_t (&corners)[3],
+                 CornerRead (&read)[3]) {
+    for (uint32_t at = 0; at < 3; ++at) {
+        read[at].position = Position(mesh, IndexAt(positions, corners[at]));
+    }
+    for (uint32_t at = 0; at < 3; ++at) {
+        read[at].texcoord = TexCoordAt(mesh, IndexAt(texcoords, corners[at]));
+    }
+}
+
 }  // namespace
+
+void ReadFaces(sdk::IMesh& mesh, uint32_t face_count, CornerReads& reads) {
+    CornerReadRecorder recorder(face_count, reads);
+    reads.corner_counts.resize(face_count);
+    for (uint32_t face = 0; face < face_count; ++face) {
+        const sdk::FaceIndices positions = FacePositionIndices(mesh, face);
+        const sdk::FaceIndices texcoords = FaceTexCoordIndices(mesh, face);
+        const bool quad = IsQuad(positions);
+        reads.corner_counts[face] = quad ? 4 : 3;
+        CornerRead read[3];
+        ReadCorners(mesh, positions, texcoords, {0, 1, 2}, read);
+        for (const CornerRead& corner : read) {
+            recorder.Add(corner, face);
+        }
+        if (quad) {
+            // corners 0 and 2 again, as the frame of the second triangle
+            // asks for them; what the first triangle read is kept
+            ReadCorners(mesh, positions, texcoords, {0, 2, 3}, read);
+            recorder.Add(read[2], face);
+        }
+    }
+}
 
 void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store) {
     BuildFaceFramesKeeping(mesh, face_count, store, nullptr);

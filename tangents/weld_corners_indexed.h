@@ -35,6 +35,15 @@ void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
 void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store, CornerReads&& reads);
 
+// The same from what ReadFaces kept alone, with no store: each corner's
+// frame is computed again from the reads, to the bit as BuildFaceFrames
+// stores it, in one pass after the corners are numbered, where a corner
+// that shares its combination's match set with no other combination is
+// added to its combination's sum at once and only the others' frames are
+// kept.  The reads are released before the welds' tables are built.
+void WeldCornersFromReads(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
+                          CornerReads&& reads);
+
 }  // namespace velbrook
 
 #endif  // VELBROOK_TANGENTS_WELD_CORNERS_INDEXED_H
