@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tangent_host/convert_image.h"
+#include "tools/tangent_host/convert/image.h"
 
 namespace map_files {
 

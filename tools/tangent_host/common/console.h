@@ -1,0 +1,39 @@
+// What the tool says on stderr while it works: progress as one live line on
+// a terminal (plain lines otherwise), warnings and errors.
+#ifndef VELBROOK_TOOLS_TANGENT_HOST_COMMON_CONSOLE_H
+#define VELBROOK_TOOLS_TANGENT_HOST_COMMON_CONSOLE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tangent_host {
+
+class Console {
+public:
+    // live: rewrite one line for progress instead of printing a line each.
+    Console(std::FILE* stream, bool live) : stream_(stream), live_(live) {}
+
+    // A console on stderr, live when stderr is a terminal.
+    static Console OnStderr();
+
+    // The empty text closes the progress of a run: the live line is cleared,
+    // and plain output prints nothing for it.
+    void Progress(const std::string& text, std::uint8_t percent);
+    void Warning(const std::string& text);
+    void Error(const std::string& text);
+
+    // Whether progress rewrites one line (a terminal) or prints lines.
+    bool live() const { return live_; }
+
+private:
+    void EndLiveLine();
+
+    std::FILE* stream_;
+    bool live_;
+    bool line_open_ = false;
+};
+
+}  // namespace tangent_host
+
+#endif  // VELBROOK_TOOLS_TANGENT_HOST_COMMON_CONSOLE_H

@@ -1,0 +1,17 @@
+// What tangent-host's exit code tells, for every command.
+#ifndef VELBROOK_TOOLS_TANGENT_HOST_COMMON_EXIT_CODES_H
+#define VELBROOK_TOOLS_TANGENT_HOST_COMMON_EXIT_CODES_H
+
+namespace tangent_host {
+
+enum ExitCode : int {
+    kDone = 0,
+    kCalculationFailed = 1,
+    kBadInput = 2,
+    kModuleUnusable = 3,
+    kOutputFailed = 4,
+};
+
+}  // namespace tangent_host
+
+#endif  // VELBROOK_TOOLS_TANGENT_HOST_COMMON_EXIT_CODES_H

@@ -1,0 +1,49 @@
+#include "tools/tangent_host/common/module_path.h"
+
+#include <filesystem>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace tangent_host {
+
+namespace {
+
+#if defined(_WIN32)
+constexpr char kModuleFileName[] = "velbrook.dll";
+
+std::filesystem::path RunningExecutable() {
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size()) {
+        return {};
+    }
+    path.resize(length);
+    return std::filesystem::path(path);
+}
+#else
+constexpr char kModuleFileName[] = "velbrook.so";
+
+std::filesystem::path RunningExecutable() {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+}
+#endif
+
+}  // namespace
+
+std::string PathBesideTool(const char* argv0, const std::string& file_name) {
+    std::filesystem::path executable = RunningExecutable();
+    if (executable.empty() && argv0 != nullptr) {
+        std::error_code error;
+        executable = std::filesystem::absolute(argv0, error);
+    }
+    return (executable.parent_path() / file_name).string();
+}
+
+std::string DefaultModulePath(const char* argv0) { return PathBesideTool(argv0, kModuleFileName); }
+
+}  // namespace tangent_host

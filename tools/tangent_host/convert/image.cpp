@@ -1,0 +1,279 @@
+#include "tools/tangent_host/convert/image.h"
+
+#include "tools/tangent_host/convert/codes.h"
+#include "tools/tangent_host/import/file_check.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+namespace tangent_host {
+
+namespace {
+
+namespace oiio = OIIO;
+
+std::string Reason(const std::string& text) {
+    return text.empty() ? std::string("no reason given") : text;
+}
+
+void CheckReadable(const std::string& path) {
+    if (const std::string problem = ReadProblem(path, "an image"); !problem.empty()) {
+        throw ImageError(problem);
+    }
+}
+
+SampleKind KindOf(const oiio::TypeDesc& format) {
+    if (format == oiio::TypeDesc::UINT8) {
+        return SampleKind::Code8;
+    }
+    if (format == oiio::TypeDesc::UINT16) {
+        return SampleKind::Code16;
+    }
+    if (format == oiio::TypeDesc::HALF || format == oiio::TypeDesc::FLOAT ||
+        format == oiio::TypeDesc::DOUBLE) {
+        return SampleKind::Float;
+    }
+    throw ImageError(std::string("has samples of type ") + format.c_str() +
+                     "; 8- or 16-bit whole numbers or floats are needed");
+}
+
+template <typename Code>
+std::vector<float> ReadCodes(oiio::ImageInput& input, int channels, std::size_t count,
+                             oiio::TypeDesc type) {
+    std::vector<Code> codes(count);
+    if (!input.read_image(0, 0, 0, channels, type, codes.data())) {
+        throw ImageError("cannot be read: " + Reason(input.geterror()));
+    }
+    return std::vector<float>(codes.begin(), codes.end());
+}
+
+std::vector<float> ReadSamples(oiio::ImageInput& input, SampleKind kind, int channels,
+                               std::size_t count) {
+    switch (kind) {
+        case SampleKind::Code8:
+            return ReadCodes<std::uint8_t>(input, channels, count, oiio::TypeDesc::UINT8);
+        case SampleKind::Code16:
+            return ReadCodes<std::uint16_t>(input, channels, count, oiio::TypeDesc::UINT16);
+        case SampleKind::Float:
+            break;
+    }
+    std::vector<float> samples(count);
+    if (!input.read_image(0, 0, 0, channels, oiio::TypeDesc::FLOAT, samples.data())) {
+        throw ImageError("cannot be read: " + Reason(input.geterror()));
+    }
+    return samples;
+}
+
+oiio::TypeDesc FileTypeOf(const MapImage& image) {
+    switch (image.kind) {
+        case SampleKind::Code8:
+            return oiio::TypeDesc::UINT8;
+        case SampleKind::Code16:
+            return oiio::TypeDesc::UINT16;
+        case SampleKind::Float:
+            break;
+    }
+    return image.half_floats ? oiio::TypeDesc::HALF : oiio::TypeDesc::FLOAT;
+}
+
+template <typename Code>
+std::vector<Code> CodesOf(const std::vector<float>& samples) {
+    std::vector<Code> codes(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        codes[i] = static_cast<Code>(samples[i]);
+    }
+    return codes;
+}
+
+bool WritePixels(oiio::ImageOutput& output, const MapImage& image) {
+    switch (image.kind) {
+        case SampleKind::Code8:
+            return output.write_image(oiio::TypeDesc::UINT8,
+                                      CodesOf<std::uint8_t>(image.samples).data());
+        case SampleKind::Code16:
+            return output.write_image(oiio::TypeDesc::UINT16,
+                                      CodesOf<std::uint16_t>(image.samples).data());
+        case SampleKind::Float:
+            break;
+    }
+    return output.write_image(oiio::TypeDesc::FLOAT, image.samples.data());
+}
+
+std::optional<SampleKind> KindWritten(const oiio::TypeDesc& format) {
+    try {
+        return KindOf(format);
+    } catch (const ImageError&) {
+        return std::nullopt;
+    }
+}
+
+// The same vectors (and alpha) in another kind of samples.
+MapImage Reexpressed(const MapImage& image, SampleKind kind, bool half_floats) {
+    MapImage result = image;
+    result.kind = kind;
+    result.half_floats = half_floats;
+    for (std::size_t i = 0; i < image.samples.size(); ++i) {
+        const bool alpha = i % static_cast<std::size_t>(image.channels) == 3;
+        result.samples[i] = alpha ? EncodeAlpha(DecodeAlpha(image.samples[i], image.kind), kind)
+                                  : EncodeComponent(DecodeComponent(image.samples[i], image.kind), kind);
+    }
+    return result;
+}
+
+// Beside the output, so that the rename stays within one file system.
+std::string TemporaryPathFor(const std::string& path) {
+    return path + ".part-" + std::to_string(getpid());
+}
+
+ImageError NoWriterFor(const std::string& path) {
+    const std::string ending = std::filesystem::path(path).extension().string();
+    return ImageError("no image format to write is known for the name ending '" + ending + "'");
+}
+
+// Items of a list separated by `separator`.
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(separator); end != std::string::npos;
+         end = text.find(separator, start)) {
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    items.push_back(text.substr(start));
+    return items;
+}
+
+// The name of the format that reads and writes files of this ending, from
+// the library's lists ("format:ending,ending;..."), without making a
+// writer: some writers (OpenEXR's) read unset fields when one is destroyed
+// unopened.
+std::string FormatForEnding(const std::string& ending) {
+    std::string extensions;
+    oiio::getattribute("extension_list", extensions);
+    for (const std::string& entry : Split(extensions, ';')) {
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string::npos) {
+            continue;
+        }
+        for (const std::string& known : Split(entry.substr(colon + 1), ',')) {
+            if (known == ending) {
+                return entry.substr(0, colon);
+            }
+        }
+    }
+    return {};
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::unique_ptr<oiio::ImageOutput> WriterFor(const std::string& path) {
+    auto output = oiio::ImageOutput::create(path);
+    if (!output) {
+        (void)oiio::geterror();
+        throw NoWriterFor(path);
+    }
+    return output;
+}
+
+}  // namespace
+
+MapImage ReadMap(const std::string& path) {
+    CheckReadable(path);
+    auto input = oiio::ImageInput::open(path);
+    if (!input) {
+        throw ImageError("cannot be read as an image: " + Reason(oiio::geterror()));
+    }
+    // the image's header: its size, channels and sample type, without its
+    // named metadata
+    const oiio::ImageSpec header = input->spec_dimensions(0);
+    if (header.nchannels != 3 && header.nchannels != 4) {
+        throw ImageError("has " + std::to_string(header.nchannels) +
+                         (header.nchannels == 1 ? " channel" : " channels") +
+                         "; a normal map needs 3 (RGB) or 4 (RGBA)");
+    }
+    if (header.width <= 0 || header.height <= 0 || header.depth > 1) {
+        throw ImageError("is not a flat image of at least one texel");
+    }
+    if (header.width > kMaxMapSide || header.height > kMaxMapSide) {
+        throw ImageError("is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                         " texels; a map may have at most " + std::to_string(kMaxMapSide) +
+                         " each way");
+    }
+    MapImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.channels = header.nchannels;
+    image.kind = KindOf(header.format);
+    image.half_floats = header.format == oiio::TypeDesc::HALF;
+    image.samples =
+        ReadSamples(*input, image.kind, image.channels, image.Offset(0, image.height));
+    input->close();
+    return image;
+}
+
+void CheckWritableFormat(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    const std::string format = extension.empty() ? "" : FormatForEnding(LowerCase(extension.substr(1)));
+    std::string writers;
+    oiio::getattribute("output_format_list", writers);
+    for (const std::string& writer : Split(writers, ',')) {
+        if (!format.empty() && writer == format) {
+            return;
+        }
+    }
+    throw NoWriterFor(path);
+}
+
+MapImage WriteMap(const std::string& path, const MapImage& image) {
+    auto output = WriterFor(path);
+    oiio::ImageSpec header(image.width, image.height, image.channels, FileTypeOf(image));
+    // PNG's default deflate level costs several times the conversion itself
+    // for a large map, for a few percent of file size.
+    header.attribute("png:compressionLevel", 3);
+    const std::string temporary = TemporaryPathFor(path);
+    bool written = output->open(temporary, header);
+    MapImage reexpressed;
+    const MapImage* stored = &image;
+    if (written) {
+        // the writer may have taken another kind than asked for
+        const oiio::TypeDesc taken = output->spec().format;
+        const std::optional<SampleKind> kind = KindWritten(taken);
+        const bool half = taken == oiio::TypeDesc::HALF;
+        if (kind && (*kind != image.kind || half != image.half_floats)) {
+            reexpressed = Reexpressed(image, *kind, half);
+            stored = &reexpressed;
+        }
+        written = WritePixels(*output, *stored);
+    }
+    written = output->close() && written;
+    std::error_code error;
+    if (written) {
+        std::filesystem::rename(temporary, path, error);
+    }
+    if (!written || error) {
+        const std::string reason = written ? error.message() : Reason(output->geterror());
+        std::filesystem::remove(temporary, error);
+        throw ImageError("cannot be written: " + reason);
+    }
+    MapImage format;
+    format.width = stored->width;
+    format.height = stored->height;
+    format.channels = stored->channels;
+    format.kind = stored->kind;
+    format.half_floats = stored->half_floats;
+    return format;
+}
+
+}  // namespace tangent_host

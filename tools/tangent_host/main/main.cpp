@@ -1,0 +1,162 @@
+// tangent-host: runs the module's tangent-basis calculator on the meshes of a
+// mesh file, as the host runs it, and prints a summary or writes the rows.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/plugin_session.h"
+#include "tools/tangent_host/common/arguments.h"
+#include "tools/tangent_host/common/calculation.h"
+#include "tools/tangent_host/common/console.h"
+#include "tools/tangent_host/common/corner_rows.h"
+#include "tools/tangent_host/common/exit_codes.h"
+#include "tools/tangent_host/import/import_process.h"
+#include "tools/tangent_host/import/memory_limit.h"
+#include "tools/tangent_host/import/mesh_import.h"
+#include "tools/tangent_host/main/module_info.h"
+#include "tools/tangent_host/common/module_path.h"
+#include "tools/tangent_host/main/row_writers.h"
+#include "tools/tangent_host/main/subcommand.h"
+#include "tools/tangent_host/main/summary.h"
+
+namespace tangent_host {
+namespace {
+
+struct Outcome {
+    std::vector<MeshRows> rows;
+    RunSummary summary;
+};
+
+void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, ImportedMesh mesh,
+                   Console& console, Outcome& outcome) {
+    const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
+    if (!calculated.errors.empty()) {
+        outcome.summary.failed.push_back(calculated.label);
+        return;
+    }
+    try {
+        std::vector<CornerRow> rows = CornerRowsOf(calculated);
+        outcome.summary.meshes.push_back(StatsOf(calculated, rows));
+        outcome.rows.push_back({calculated.label, std::move(rows)});
+    } catch (const OutputShapeError& error) {
+        console.Error("mesh '" + calculated.label + "': " + error.what());
+        outcome.summary.failed.push_back(calculated.label);
+    }
+}
+
+bool WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
+    const auto write = [&](std::ostream& out) {
+        if (options.format == RowFormat::Json) {
+            WriteJson(out, rows);
+        } else {
+            WriteTsv(out, rows);
+        }
+        out.flush();
+        return static_cast<bool>(out);
+    };
+    if (*options.output == "-") {
+        return write(std::cout);
+    }
+    std::ofstream file(*options.output, std::ios::binary | std::ios::trunc);
+    if (!file || !write(file)) {
+        return false;
+    }
+    file.close();
+    return static_cast<bool>(file);
+}
+
+ImportSettings ImportSettingsOf(const Options& options) {
+    return {options.normals, options.max_memory.value_or(DefaultMemoryLimit())};
+}
+
+int Run(const Options& options, const char* argv0) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string module_path = options.module ? *options.module : DefaultModulePath(argv0);
+    std::unique_ptr<host::PluginSession> session;
+    try {
+        session = std::make_unique<host::PluginSession>(module_path);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        return kModuleUnusable;
+    }
+    if (options.info) {
+        PrintModuleInfo(stdout, *session);
+        if (options.input.empty()) {
+            return std::fflush(stdout) == 0 ? kDone : kOutputFailed;
+        }
+    }
+
+    ImportedFile file;
+    try {
+        file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tangent-host: %s: %s\n", options.input.c_str(), error.what());
+        return kBadInput;
+    }
+
+    Console console = Console::OnStderr();
+    for (const std::string& warning : file.warnings) {
+        console.Warning(options.input + ": " + warning);
+    }
+    Outcome outcome;
+    outcome.summary.file = options.input;
+    for (const RefusedMesh& refused : file.refused) {
+        console.Error(options.input + ": mesh '" + refused.label + "' " + refused.reason +
+                      ", not calculated" +
+                      (refused.advice.empty() ? "" : " (" + refused.advice + ")"));
+        outcome.summary.refused.push_back(refused.label);
+    }
+    for (ImportedMesh& mesh : file.meshes) {
+        CalculateMesh(session->calculator(), std::move(mesh), console, outcome);
+    }
+
+    if (options.output) {
+        if (!WriteRows(options, outcome.rows)) {
+            std::fprintf(stderr, "tangent-host: cannot write %s\n", options.output->c_str());
+            return kOutputFailed;
+        }
+    } else {
+        outcome.summary.total_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        PrintSummary(stdout, outcome.summary);
+        if (std::fflush(stdout) != 0) {
+            return kOutputFailed;
+        }
+    }
+    if (!outcome.summary.refused.empty()) {
+        return kBadInput;
+    }
+    return outcome.summary.failed.empty() ? kDone : kCalculationFailed;
+}
+
+}  // namespace
+}  // namespace tangent_host
+
+int main(int argc, char** argv) {
+    using namespace tangent_host;
+    if (argc > 1 && std::string(argv[1]) == "convert") {
+        return RunSubcommand(kConvertProgram, argc, argv);
+    }
+    Options options;
+    try {
+        options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "tangent-host: %s (tangent-host --help tells more)\n", error.what());
+        return kBadInput;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kDone;
+    }
+    try {
+        return Run(options, argc > 0 ? argv[0] : nullptr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        return kCalculationFailed;
+    }
+}
