@@ -61,24 +61,37 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
-// Whether no Calculate has run in this process yet.
-bool g_first_call = true;
+// The first Calculate call of the process, made by the first Calculate
+// benchmark to run; Google Benchmark may run a benchmark's function more
+// than once, and each run reports it.
+struct FirstCall {
+    bool made = false;
+    Shape shape{};
+    std::uint32_t asked = 0;
+    double milliseconds = 0.0;
+    long faults = 0;
+};
+FirstCall g_first_call;
 
 void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
     bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
     const std::size_t corners = bench_mesh::CornerCountOf(mesh.data());
-    // the mesh's output lists have their room already, so what the measured
-    // calls allocate is the module's
-    const bool first_in_process = g_first_call;
-    g_first_call = false;
+    // the mesh's output lists have their room already, and the floor has
+    // written them once, as a host's lists would have been: what the
+    // measured calls allocate and touch is the module's
+    bench_mesh::RunFloor(mesh);
+    const bool first_in_process = !g_first_call.made;
     const long faults_before_first = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
     if (!CalculateOnce(mesh, state)) {
         return;
     }
-    const std::chrono::duration<double, std::milli> first_time =
-        std::chrono::steady_clock::now() - start;
-    const long first_faults = MinorFaults() - faults_before_first;
+    if (first_in_process) {
+        const std::chrono::duration<double, std::milli> first_time =
+            std::chrono::steady_clock::now() - start;
+        g_first_call = {true, shape, asked, first_time.count(),
+                        MinorFaults() - faults_before_first};
+    }
     const std::size_t before = bench_memory::CurrentBytes();
     bench_memory::ResetPeak();
     const long faults_before = MinorFaults();
@@ -96,9 +109,9 @@ void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
         static_cast<double>(peak) / static_cast<double>(corners);
     state.counters["faults/call"] = static_cast<double>(faults);
     // only where no other call came before them in the process
-    if (first_in_process) {
-        state.counters["first_ms"] = first_time.count();
-        state.counters["first_faults"] = static_cast<double>(first_faults);
+    if (g_first_call.shape == shape && g_first_call.asked == asked) {
+        state.counters["first_ms"] = g_first_call.milliseconds;
+        state.counters["first_faults"] = static_cast<double>(g_first_call.faults);
     }
 }
 

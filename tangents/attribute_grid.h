@@ -71,8 +71,10 @@ inline bool IsFinite(const CornerAttributes& attributes) {
 class AttributeGrid {
 public:
     // Indexes every entry of `attributes` without a NaN or infinite
-    // component; the list is not kept.
-    explicit AttributeGrid(const Array<CornerAttributes>& attributes);
+    // component; the list is not kept.  The grid's tables come from
+    // `memory` where there is one.
+    explicit AttributeGrid(const Array<CornerAttributes>& attributes,
+                           WorkMemory* memory = nullptr);
 
     // Calls visit(i) for every indexed entry i (a position in the list) that
     // lies in a cell the reference can match into, ascending within each
@@ -95,6 +97,9 @@ public:
 
     // Releases what the constructor kept of each entry.
     void ForgetPlacement() { placement_ = Array<uint32_t>(); }
+
+    // The bytes the grid's tables take for `entries` entries, all finite.
+    static size_t BytesFor(size_t entries);
 
     // True when ForEachCandidate for this reference looks at one cell only,
     // so it visits no entry twice.

@@ -59,8 +59,9 @@ uint64_t HashOfBits(const Record& record) {
 template <typename Record>
 class BitNumbering {
 public:
-    BitNumbering(size_t expected, Array<Record>& records)
-        : slots_(), records_(records) {
+    // The table's blocks come from `memory` where there is one.
+    BitNumbering(size_t expected, Array<Record>& records, WorkMemory* memory = nullptr)
+        : slots_(ArrayIn<uint64_t>(memory)), records_(records) {
         slots_.assign(expected * 2 + 2, kEmpty);
     }
 

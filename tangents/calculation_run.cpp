@@ -4,6 +4,7 @@
 
 #include "runtime/failure.h"
 #include "runtime/wide_text.h"
+#include "runtime/work_memory.h"
 #include "runtime_abi/host_exception.h"
 #include "tangents/corner_reads.h"
 #include "tangents/face_pass.h"
@@ -52,13 +53,16 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     // every face's corners read; their frames are computed by the welding
     // pass, from the reads, where they are summed
     const uint32_t face_count = mesh.GetNumFaces();
+    // The call's tables come from one block, reserved once the face pass
+    // has seen enough of the mesh to size it, and released on the way out.
     ReportStage(mesh, progress, kTrianglePassText, 0);
-    CornerReads reads;
-    ReadFaces(mesh, face_count, reads);
+    WorkMemory memory;
+    CornerReads reads(memory);
+    ReadFaces(mesh, face_count, reads, &memory);
 
     // weld the corners and write the results
     ReportStage(mesh, progress, kVertexPassText, 50);
-    WeldCornersForMesh(mesh, face_count, static_cast<CornerReads&&>(reads));
+    WeldCornersForMesh(mesh, face_count, static_cast<CornerReads&&>(reads), memory);
     ReportStage(mesh, progress, kFinishedText, 100);
 }
 

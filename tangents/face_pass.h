@@ -27,7 +27,12 @@ void BuildFaceFrames(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
 // entry), from which ForEachFaceFrame computes the frames BuildFaceFrames
 // would store, to the bit.  Calculate's path: a frame per corner kept from
 // here to the welding would be the largest table of the call.
-void ReadFaces(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count, CornerReads& reads);
+//
+// With `memory`, once the first faces have shown how many corners a face
+// the mesh has (when the reads first run out of room), it reserves the
+// call's one block for the rest of the reads and the welding's tables.
+void ReadFaces(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count, CornerReads& reads,
+               WorkMemory* memory = nullptr);
 
 }  // namespace velbrook
 

@@ -8,13 +8,13 @@
 namespace velbrook {
 
 void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        CornerReads&& reads) {
+                        CornerReads&& reads, WorkMemory& memory) {
     if (reads.of_corner.size() <= kAllPairsCornerLimit) {
         FaceFrameStore store;
         StoreFramesFromReads(reads, store);
         WeldCorners(mesh, face_count, store);
     } else {
-        WeldCornersFromReads(mesh, face_count, static_cast<CornerReads&&>(reads));
+        WeldCornersFromReads(mesh, face_count, static_cast<CornerReads&&>(reads), memory);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "runtime/work_memory.h"
 #include "sdk/plugin_sdk.h"
 #include "tangents/corner_reads.h"
 
@@ -18,9 +19,10 @@ inline constexpr size_t kAllPairsCornerLimit = 12;
 // Welds with WeldCorners, on frames computed from the reads, or with
 // WeldCornersFromReads, which append the same, chosen by the number of
 // corners read, so the choice costs no mesh query.  `reads` is what
-// ReadFaces kept; the indexed pass releases it once it is done with it.
+// ReadFaces kept; the indexed pass releases it once it is done with it, and
+// takes its tables from `memory`.
 void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        CornerReads&& reads);
+                        CornerReads&& reads, WorkMemory& memory);
 
 }  // namespace velbrook
 

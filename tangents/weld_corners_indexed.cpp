@@ -24,6 +24,10 @@ namespace {
 // numbers near each other, so the tables indexed by these numbers are read
 // almost in order.
 struct DistinctCorners {
+    explicit DistinctCorners(WorkMemory* memory)
+        : attributes(ArrayIn<CornerAttributes>(memory)),
+          of_corner(ArrayIn<uint32_t>(memory)) {}
+
     Array<CornerAttributes> attributes;
     Array<uint32_t> of_corner;
 };
@@ -45,11 +49,12 @@ struct PendingCorner {
 // one.
 class CornerNumbering {
 public:
-    CornerNumbering(size_t corner_count, size_t expected, DistinctCorners& distinct)
+    CornerNumbering(size_t corner_count, size_t expected, DistinctCorners& distinct,
+                    WorkMemory* memory)
         : expected_(expected),
           distinct_(distinct),
-          numbering_(expected_, distinct.attributes),
-          recent_(corner_count) {
+          numbering_(expected_, distinct.attributes, memory),
+          recent_(corner_count, memory) {
         distinct_.attributes.reserve(expected_);
         distinct_.of_corner.resize(corner_count);
     }
@@ -115,8 +120,7 @@ size_t ExpectedCombinations(const CornerReads& reads) {
     for (const uint8_t corners : reads.corner_counts) {
         quads += corners == 4 ? 1 : 0;
     }
-    const size_t triangles = reads.corner_counts.size() - quads;
-    return quads + triangles / 2 + reads.of_corner.size() / 32 + 16;
+    return velbrook::ExpectedCombinations(quads, reads.corner_counts.size() - quads);
 }
 
 // Every face's normal record, then its corners' normals, faces and corners
@@ -124,10 +128,11 @@ size_t ExpectedCombinations(const CornerReads& reads) {
 // read.  `corners_of(face)` is the face's corner count.
 template <typename CornersOf>
 DistinctCorners NumberCorners(sdk::IMesh& mesh, uint32_t face_count, CornersOf&& corners_of,
-                              const CornerReads& reads, size_t expected) {
-    DistinctCorners distinct;
+                              const CornerReads& reads, size_t expected,
+                              WorkMemory* memory = nullptr) {
+    DistinctCorners distinct(memory);
     {
-        CornerNumbering numbering(reads.of_corner.size(), expected, distinct);
+        CornerNumbering numbering(reads.of_corner.size(), expected, distinct, memory);
         uint32_t running = 0;
         for (uint32_t face = 0; face < face_count; ++face) {
             const sdk::FaceIndices normals = FaceNormalIndices(mesh, face);
@@ -154,10 +159,11 @@ enum class MatchKind : uint8_t {
 // Combinations in order, each bucket fetched a few combinations ahead: most
 // buckets hold the combination alone, and the look into it is all the work.
 // The grid's placement of the combinations is released after.
-Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct, AttributeGrid& grid) {
+Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct, AttributeGrid& grid,
+                                 WorkMemory* memory) {
     constexpr uint32_t kAhead = 8;
     const auto count = static_cast<uint32_t>(distinct.attributes.size());
-    Array<MatchKind> kinds;
+    Array<MatchKind> kinds = ArrayIn<MatchKind>(memory);
     kinds.resize(count);
     for (uint32_t d = 0; d < count; ++d) {
         if (d + kAhead < count) {
@@ -195,6 +201,11 @@ void AddFrame(const WeldedFrame& corner_frame, WeldedFrame& frame) {
 // corners' frames are kept: every other corner's is added to its own
 // combination's sum as soon as it is computed.
 struct CornerLists {
+    explicit CornerLists(WorkMemory* memory)
+        : starts(ArrayIn<uint32_t>(memory)),
+          entries(ArrayIn<uint32_t>(memory)),
+          frames(ArrayIn<WeldedFrame>(memory)) {}
+
     Array<uint32_t> starts;
     Array<uint32_t> entries;
     Array<WeldedFrame> frames;
@@ -366,12 +377,13 @@ void WeldSharedCombinations(const DistinctCorners& distinct, const Array<MatchKi
 template <typename ForEachFrame, typename DoneWithFrames>
 Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
                                     ForEachFrame&& for_each_frame,
-                                    DoneWithFrames&& done_with_frames) {
-    AttributeGrid grid(distinct.attributes);
-    const Array<MatchKind> kinds = ClassifyMatches(distinct, grid);
-    Array<WeldedFrame> frames;
+                                    DoneWithFrames&& done_with_frames,
+                                    WorkMemory* memory = nullptr) {
+    AttributeGrid grid(distinct.attributes, memory);
+    const Array<MatchKind> kinds = ClassifyMatches(distinct, grid, memory);
+    Array<WeldedFrame> frames = ArrayIn<WeldedFrame>(memory);
     frames.resize(kinds.size());
-    CornerLists lists;
+    CornerLists lists(memory);
     SumAndListFrames(distinct, kinds, for_each_frame, frames, lists);
     done_with_frames();
     WeldSharedCombinations(distinct, kinds, grid, lists, frames);
@@ -432,6 +444,27 @@ void WeldStoredCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameSto
 
 }  // namespace
 
+size_t ExpectedCombinations(size_t quads, size_t triangles) {
+    return quads + triangles / 2 + (quads * 4 + triangles * 3) / 32 + 16;
+}
+
+// What the welding's tables take at most at once, as they follow each
+// other: the numbering's table and small table of recent corners give their
+// room to the grid and the classification, the combinations' sums come
+// after; a corner list for the combinations that match others, rare, is
+// not counted.
+size_t WeldingBytes(size_t corners, size_t expected) {
+    const auto rounded = [](size_t bytes) { return WorkMemory::Rounded(bytes); };
+    const size_t kept = rounded(corners * sizeof(uint32_t)) +
+                        rounded(expected * sizeof(CornerAttributes));
+    const size_t numbering = rounded((expected * 2 + 2) * sizeof(uint64_t)) +
+                             rounded(RecentNumbers::SizeFor(corners) * 8);
+    const size_t grid = AttributeGrid::BytesFor(expected) + rounded(expected);
+    const size_t sums = rounded(expected * sizeof(WeldedFrame)) +
+                        rounded((expected + 1) * sizeof(uint32_t));
+    return kept + (numbering > grid ? numbering : grid) + sums + 8 * WorkMemory::kAlignment;
+}
+
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                         const CornerReads& reads) {
     CheckCornerCount(store.CornerCount());
@@ -450,12 +483,16 @@ void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameSt
     WeldStoredCorners(mesh, face_count, store, distinct);
 }
 
-void WeldCornersFromReads(sdk::IMesh& mesh, uint32_t face_count, CornerReads&& reads) {
+void WeldCornersFromReads(sdk::IMesh& mesh, uint32_t face_count, CornerReads&& reads,
+                          WorkMemory& memory) {
     CheckCornerCount(reads.of_corner.size());
     const Array<uint8_t>& counts = reads.corner_counts;
     const auto corners_of = [&counts](uint32_t face) { return uint32_t{counts[face]}; };
+    const size_t expected = ExpectedCombinations(reads);
+    // a mesh too small for the face pass to have reserved gets its block here
+    memory.Reserve(WeldingBytes(reads.of_corner.size(), expected));
     const DistinctCorners distinct =
-        NumberCorners(mesh, face_count, corners_of, reads, ExpectedCombinations(reads));
+        NumberCorners(mesh, face_count, corners_of, reads, expected, &memory);
     const auto for_each_frame = [&reads](auto&& visit) {
         ForEachFaceFrame(reads, [&](size_t first_corner, const FaceFrames& face) {
             for (uint32_t corner = 0; corner < face.corner_count; ++corner) {
@@ -466,7 +503,8 @@ void WeldCornersFromReads(sdk::IMesh& mesh, uint32_t face_count, CornerReads&& r
     // the frames are computed once more from the reads, which then go, all
     // but the faces' corner counts
     const Array<WeldedFrame> frames = WeldCombinations(
-        distinct, for_each_frame, [&reads] { reads.of_corner = Array<CornerRead>(); });
+        distinct, for_each_frame, [&reads] { reads.of_corner = Array<CornerRead>(); },
+        &memory);
     AppendWeldedFrames(mesh, face_count, corners_of, distinct, frames);
 }
 
