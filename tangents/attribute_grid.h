@@ -95,6 +95,12 @@ public:
     // little later: the buckets of entries in list order lie all over.
     void PrefetchBucketOf(uint32_t entry) const;
 
+    // Drops from every bucket the entries for which keep(entry) is false,
+    // keeping the others' order.  Once this is done, the grid no longer
+    // looks at the list of any entry it dropped.
+    template <typename Keep>
+    void KeepOnly(Keep&& keep);
+
     // Releases what the constructor kept of each entry.
     void ForgetPlacement() { placement_ = Array<uint32_t>(); }
 
@@ -133,6 +139,23 @@ private:
     // in its own cell
     Array<uint32_t> placement_;
 };
+
+template <typename Keep>
+void AttributeGrid::KeepOnly(Keep&& keep) {
+    uint32_t kept = 0;
+    uint32_t start = 0;
+    for (size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
+        const uint32_t end = bucket_starts_[bucket + 1];
+        for (uint32_t at = start; at < end; ++at) {
+            if (keep(entries_[at])) {
+                entries_[kept++] = entries_[at];
+            }
+        }
+        start = end;
+        bucket_starts_[bucket + 1] = kept;
+    }
+    entries_.resize(kept);
+}
 
 template <typename Visit>
 void AttributeGrid::ForEachCandidateOf(uint32_t entry, const CornerAttributes& reference,

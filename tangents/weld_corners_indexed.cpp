@@ -182,6 +182,10 @@ Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct, AttributeGrid&
         kinds[d] = others ? MatchKind::kOthers : MatchKind::kItself;
     }
     grid.ForgetPlacement();
+    // no search from here on can match a combination that matches only
+    // itself (matching is symmetric), so the searches skip them, and their
+    // records are free to hold their sums
+    grid.KeepOnly([&kinds](uint32_t entry) { return kinds[entry] == MatchKind::kOthers; });
     return kinds;
 }
 
@@ -193,6 +197,20 @@ struct WeldedFrame {
 void AddFrame(const WeldedFrame& corner_frame, WeldedFrame& frame) {
     Accumulate(frame.tangent, corner_frame.tangent);
     Accumulate(frame.binormal, corner_frame.binormal);
+}
+
+// Once a combination's attributes are read no more, its record holds its
+// welded frame, so the sums need no table of their own.
+static_assert(sizeof(WeldedFrame) <= sizeof(CornerAttributes));
+
+WeldedFrame FrameIn(const CornerAttributes& record) {
+    WeldedFrame frame;
+    __builtin_memcpy(static_cast<void*>(&frame), &record, sizeof(frame));
+    return frame;
+}
+
+void PutFrameIn(CornerAttributes& record, const WeldedFrame& frame) {
+    __builtin_memcpy(static_cast<void*>(&record), &frame, sizeof(frame));
 }
 
 // The corners of each combination that matches others, ascending, with
@@ -241,21 +259,34 @@ void MakeSharedLists(const DistinctCorners& distinct, const Array<MatchKind>& ki
 // every corner in order.  A combination that matches only itself sums its
 // own corners in scan order, so the pass does them all at once; a corner of
 // a combination that matches others is listed with its frame.
+//
+// The sum of a combination that does not match others is kept in its own
+// record, which starts at zero where its first corner comes: combinations
+// are numbered in the order their first corners come.
 template <typename ForEachFrame>
-void SumAndListFrames(const DistinctCorners& distinct, const Array<MatchKind>& kinds,
-                      ForEachFrame&& for_each_frame, Array<WeldedFrame>& sums,
-                      CornerLists& lists) {
+void SumAndListFrames(DistinctCorners& distinct, const Array<MatchKind>& kinds,
+                      ForEachFrame&& for_each_frame, CornerLists& lists) {
     const bool shared = AnyMatchesOthers(kinds);
     if (shared) {
         MakeSharedLists(distinct, kinds, lists);
     }
     // each start moves on as its corners are listed, to the next one's start
     uint32_t* next = lists.starts.data();
+    uint32_t first_unseen = 0;
+    CornerAttributes* records = distinct.attributes.data();
     for_each_frame([&](size_t corner, const Vec3& tangent, const Vec3& binormal) {
         const uint32_t d = distinct.of_corner[corner];
+        if (d == first_unseen) {
+            ++first_unseen;
+            if (kinds[d] != MatchKind::kOthers) {
+                PutFrameIn(records[d], WeldedFrame{});
+            }
+        }
         if (kinds[d] == MatchKind::kItself) {
-            Accumulate(sums[d].tangent, tangent);
-            Accumulate(sums[d].binormal, binormal);
+            WeldedFrame sum = FrameIn(records[d]);
+            Accumulate(sum.tangent, tangent);
+            Accumulate(sum.binormal, binormal);
+            PutFrameIn(records[d], sum);
         } else if (kinds[d] == MatchKind::kOthers) {
             const uint32_t at = next[d]++;
             lists.entries[at] = static_cast<uint32_t>(corner);
@@ -355,43 +386,54 @@ private:
     Array<uint64_t> wide_scratch_;
 };
 
-void WeldSharedCombinations(const DistinctCorners& distinct, const Array<MatchKind>& kinds,
+// The welds read the attributes of the combinations that match others to
+// the last, so their frames are put in their records only once all are
+// welded.
+void WeldSharedCombinations(DistinctCorners& distinct, const Array<MatchKind>& kinds,
                             const AttributeGrid& grid, const CornerLists& lists,
-                            Array<WeldedFrame>& frames) {
+                            WorkMemory* memory) {
     if (lists.starts.empty()) {
         return;
     }
-    SharedWelder welder(distinct, lists, grid);
+    Array<WeldedFrame> welded = ArrayIn<WeldedFrame>(memory);
+    {
+        SharedWelder welder(distinct, lists, grid);
+        for (uint32_t d = 0; d < kinds.size(); ++d) {
+            if (kinds[d] == MatchKind::kOthers) {
+                WeldedFrame frame;
+                welder.Weld(d, frame);
+                welded.push_back(frame);
+            }
+        }
+    }
+    size_t at = 0;
     for (uint32_t d = 0; d < kinds.size(); ++d) {
         if (kinds[d] == MatchKind::kOthers) {
-            welder.Weld(d, frames[d]);
+            PutFrameIn(distinct.attributes[d], welded[at++]);
         }
     }
 }
 
-// The normalised welded frame of every combination; one of a NaN or
-// infinite component keeps its zero sums.  `for_each_frame` gives every
-// corner's frame, as SumAndListFrames takes it; `done_with_frames()` is
-// called once it is no longer needed, so that what it reads from can go
-// before the welds' own tables grow.
+// Puts the normalised welded frame of every combination in its record (see
+// FrameIn); one of a NaN or infinite component keeps its zero sums.
+// `for_each_frame` gives every corner's frame, as SumAndListFrames takes
+// it; `done_with_frames()` is called once it is no longer needed, so that
+// what it reads from can go before the welds' own tables grow.
 template <typename ForEachFrame, typename DoneWithFrames>
-Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
-                                    ForEachFrame&& for_each_frame,
-                                    DoneWithFrames&& done_with_frames,
-                                    WorkMemory* memory = nullptr) {
+void WeldCombinations(DistinctCorners& distinct, ForEachFrame&& for_each_frame,
+                      DoneWithFrames&& done_with_frames, WorkMemory* memory = nullptr) {
     AttributeGrid grid(distinct.attributes, memory);
     const Array<MatchKind> kinds = ClassifyMatches(distinct, grid, memory);
-    Array<WeldedFrame> frames = ArrayIn<WeldedFrame>(memory);
-    frames.resize(kinds.size());
     CornerLists lists(memory);
-    SumAndListFrames(distinct, kinds, for_each_frame, frames, lists);
+    SumAndListFrames(distinct, kinds, for_each_frame, lists);
     done_with_frames();
-    WeldSharedCombinations(distinct, kinds, grid, lists, frames);
-    for (WeldedFrame& frame : frames) {
+    WeldSharedCombinations(distinct, kinds, grid, lists, memory);
+    for (CornerAttributes& record : distinct.attributes) {
+        WeldedFrame frame = FrameIn(record);
         Normalize(frame.tangent);
         Normalize(frame.binormal);
+        PutFrameIn(record, frame);
     }
-    return frames;
 }
 
 void CheckCornerCount(size_t corner_count) {
@@ -404,14 +446,14 @@ void CheckCornerCount(size_t corner_count) {
 // face's corner count.
 template <typename CornersOf>
 void AppendWeldedFrames(sdk::IMesh& mesh, uint32_t face_count, CornersOf&& corners_of,
-                        const DistinctCorners& distinct, const Array<WeldedFrame>& frames) {
+                        const DistinctCorners& distinct) {
     uint32_t running_index = 0;
     for (uint32_t face = 0; face < face_count; ++face) {
         const uint32_t corners = corners_of(face);
         // entry 0 keeps the quad flag; a triangle's entry 3 stays 0
         sdk::FaceIndices output{{corners == 4 ? 1u : 0u, 0u, 0u, 0u}};
         for (uint32_t corner = 0; corner < corners; ++corner) {
-            const WeldedFrame& frame = frames[distinct.of_corner[running_index]];
+            const WeldedFrame frame = FrameIn(distinct.attributes[distinct.of_corner[running_index]]);
             mesh.AddTangent(&frame.tangent);
             mesh.AddBinormal(&frame.binormal);
             output.entries[corner] = (running_index << 1) | (output.entries[corner] & 1u);
@@ -437,9 +479,9 @@ auto StoredCornerCounts(const FaceFrameStore& store) {
 
 // Welds the numbered corners of the store's frames and appends the results.
 void WeldStoredCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                       const DistinctCorners& distinct) {
-    const Array<WeldedFrame> frames = WeldCombinations(distinct, StoredFrames(store), [] {});
-    AppendWeldedFrames(mesh, face_count, StoredCornerCounts(store), distinct, frames);
+                       DistinctCorners& distinct) {
+    WeldCombinations(distinct, StoredFrames(store), [] {});
+    AppendWeldedFrames(mesh, face_count, StoredCornerCounts(store), distinct);
 }
 
 }  // namespace
@@ -450,9 +492,9 @@ size_t ExpectedCombinations(size_t quads, size_t triangles) {
 
 // What the welding's tables take at most at once, as they follow each
 // other: the numbering's table and small table of recent corners give their
-// room to the grid and the classification, the combinations' sums come
-// after; a corner list for the combinations that match others, rare, is
-// not counted.
+// room to the grid and the classification, the combinations' sums are kept
+// in their records; the corner lists of the combinations that match others,
+// rare, are counted only by where they start.
 size_t WeldingBytes(size_t corners, size_t expected) {
     const auto rounded = [](size_t bytes) { return WorkMemory::Rounded(bytes); };
     const size_t kept = rounded(corners * sizeof(uint32_t)) +
@@ -460,23 +502,22 @@ size_t WeldingBytes(size_t corners, size_t expected) {
     const size_t numbering = rounded((expected * 2 + 2) * sizeof(uint64_t)) +
                              rounded(RecentNumbers::SizeFor(corners) * 8);
     const size_t grid = AttributeGrid::BytesFor(expected) + rounded(expected);
-    const size_t sums = rounded(expected * sizeof(WeldedFrame)) +
-                        rounded((expected + 1) * sizeof(uint32_t));
+    const size_t sums = rounded((expected + 1) * sizeof(uint32_t));
     return kept + (numbering > grid ? numbering : grid) + sums + 8 * WorkMemory::kAlignment;
 }
 
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                         const CornerReads& reads) {
     CheckCornerCount(store.CornerCount());
-    WeldStoredCorners(mesh, face_count, store,
-                      NumberCorners(mesh, face_count, StoredCornerCounts(store), reads,
-                                    ExpectedCombinations(store.CornerCount())));
+    DistinctCorners distinct = NumberCorners(mesh, face_count, StoredCornerCounts(store), reads,
+                                             ExpectedCombinations(store.CornerCount()));
+    WeldStoredCorners(mesh, face_count, store, distinct);
 }
 
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                         CornerReads&& reads) {
     CheckCornerCount(store.CornerCount());
-    const DistinctCorners distinct = NumberCorners(
+    DistinctCorners distinct = NumberCorners(
         mesh, face_count, StoredCornerCounts(store), reads,
         ExpectedCombinations(store.CornerCount()));
     reads.of_corner = Array<CornerRead>();
@@ -491,7 +532,7 @@ void WeldCornersFromReads(sdk::IMesh& mesh, uint32_t face_count, CornerReads&& r
     const size_t expected = ExpectedCombinations(reads);
     // a mesh too small for the face pass to have reserved gets its block here
     memory.Reserve(WeldingBytes(reads.of_corner.size(), expected));
-    const DistinctCorners distinct =
+    DistinctCorners distinct =
         NumberCorners(mesh, face_count, corners_of, reads, expected, &memory);
     const auto for_each_frame = [&reads](auto&& visit) {
         ForEachFaceFrame(reads, [&](size_t first_corner, const FaceFrames& face) {
@@ -502,10 +543,10 @@ void WeldCornersFromReads(sdk::IMesh& mesh, uint32_t face_count, CornerReads&& r
     };
     // the frames are computed once more from the reads, which then go, all
     // but the faces' corner counts
-    const Array<WeldedFrame> frames = WeldCombinations(
+    WeldCombinations(
         distinct, for_each_frame, [&reads] { reads.of_corner = Array<CornerRead>(); },
         &memory);
-    AppendWeldedFrames(mesh, face_count, corners_of, distinct, frames);
+    AppendWeldedFrames(mesh, face_count, corners_of, distinct);
 }
 
 }  // namespace velbrook
