@@ -393,6 +393,27 @@ void CheckNothingLeaks(Calculator& calculator) {
     delete inner;
 }
 
+// A call whose block of memory the process heap cannot give reports MSVC's
+// text for it, once, after the closing report, appends nothing and leaves
+// the heap as it was.
+void CheckAllocationFailure(Calculator& calculator) {
+    BeginGroup("allocation failure");
+    GeneratedMesh* inner = new GeneratedMesh(kLargeMesh);
+    const HeapUsage before = UsageOfProcessHeap();
+    {
+        ClaimingMesh mesh(*inner, 0xFFFFFFFFu);
+        EventLog log;
+        ProgressLog progress(log);
+        ErrorLog errors(log);
+        const float result = calculator.Calculate(&mesh, nullptr, &errors, &progress);
+        HOST_CHECK(SameBits(result, 1.0f));
+        HOST_CHECK(ClosedThenReported(log, "bad allocation"));
+        HOST_CHECK(inner->appended_tangents() == 0);
+    }
+    HOST_CHECK(UsageOfProcessHeap() == before);
+    delete inner;
+}
+
 // Destroy (slot 0) and delete through the destructor slot (slot 11) each
 // free the plug-in once.
 void CheckRelease(const Exports& exports) {
@@ -434,6 +455,7 @@ void CheckRelease(const Exports& exports) {
             CheckFailureClauses(*calculator);
             CheckErrorReporterThrowing(*calculator);
             CheckNothingLeaks(*calculator);
+            CheckAllocationFailure(*calculator);
             calculator->Destroy();
         }
         CheckRelease(exports);
