@@ -145,7 +145,7 @@ void ReserveWorkMemory(uint32_t face_count, uint32_t faces, uint32_t quads,
 // The faces whose corners size the call's block: enough to tell triangles
 // from quads, few enough that the reads made before the block, kept apart,
 // add little to the call's peak even on a small mesh.
-constexpr uint32_t kReadSampleFaces = 16;
+constexpr uint32_t kReadSampleFaces = 8;
 
 }  // namespace
 

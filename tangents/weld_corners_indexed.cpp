@@ -503,7 +503,7 @@ size_t WeldingBytes(size_t corners, size_t expected) {
                              rounded(RecentNumbers::SizeFor(corners) * 8);
     const size_t grid = AttributeGrid::BytesFor(expected) + rounded(expected);
     const size_t sums = rounded((expected + 1) * sizeof(uint32_t));
-    return kept + (numbering > grid ? numbering : grid) + sums + 8 * WorkMemory::kAlignment;
+    return kept + (numbering > grid ? numbering : grid) + sums + 2 * WorkMemory::kAlignment;
 }
 
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
