@@ -8,7 +8,8 @@
 // peak memory one call takes beyond what was in use before it, per corner
 // (peak_bytes/corner), the minor page faults of one repeated call
 // (faults/call, from getrusage) and of the first call the process makes
-// (first_faults), and the first call's time (first_ms): a host calls
+// (first_faults), and the first call's time (first_ms) and the part of it
+// the kernel spent for the process (first_system_ms): a host calls
 // Calculate once per mesh, so in a process that runs one Calculate
 // benchmark alone (scripts/bench.sh --fresh does) the first call is the
 // cost a user pays.  Benchmark names end in the corner count asked for.
@@ -61,6 +62,13 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
+double SystemMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
+}
+
 // The first Calculate call of the process, made by the first Calculate
 // benchmark to run; Google Benchmark may run a benchmark's function more
 // than once, and each run reports it.
@@ -70,6 +78,7 @@ struct FirstCall {
     std::uint32_t asked = 0;
     double milliseconds = 0.0;
     long faults = 0;
+    double system_milliseconds = 0.0;
 };
 FirstCall g_first_call;
 
@@ -82,6 +91,7 @@ void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
     bench_mesh::RunFloor(mesh);
     const bool first_in_process = !g_first_call.made;
     const long faults_before_first = MinorFaults();
+    const double system_before_first = SystemMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     if (!CalculateOnce(mesh, state)) {
         return;
@@ -90,7 +100,8 @@ void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
         const std::chrono::duration<double, std::milli> first_time =
             std::chrono::steady_clock::now() - start;
         g_first_call = {true, shape, asked, first_time.count(),
-                        MinorFaults() - faults_before_first};
+                        MinorFaults() - faults_before_first,
+                        SystemMilliseconds() - system_before_first};
     }
     const std::size_t before = bench_memory::CurrentBytes();
     bench_memory::ResetPeak();
@@ -112,6 +123,7 @@ void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
     if (g_first_call.shape == shape && g_first_call.asked == asked) {
         state.counters["first_ms"] = g_first_call.milliseconds;
         state.counters["first_faults"] = static_cast<double>(g_first_call.faults);
+        state.counters["first_system_ms"] = g_first_call.system_milliseconds;
     }
 }
 
