@@ -6,6 +6,7 @@
 #include "runtime/wide_text.h"
 #include "runtime/work_memory.h"
 #include "runtime_abi/host_exception.h"
+#include "tangents/corner_limit.h"
 #include "tangents/corner_reads.h"
 #include "tangents/face_pass.h"
 #include "tangents/progress_scope.h"
@@ -53,6 +54,7 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     // every face's corners read; their frames are computed by the welding
     // pass, from the reads, where they are summed
     const uint32_t face_count = mesh.GetNumFaces();
+    CheckFacesWithinCornerLimit(face_count);
     // The call's tables come from one block, reserved once the face pass
     // has seen enough of the mesh to size it, and released on the way out.
     ReportStage(mesh, progress, kTrianglePassText, 0);

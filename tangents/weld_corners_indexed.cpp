@@ -5,10 +5,10 @@
 #include "math/normalize.h"
 #include "math/vec3_ops.h"
 #include "runtime/array.h"
-#include "runtime/failure.h"
 #include "tangents/ascending_sort.h"
 #include "tangents/attribute_grid.h"
 #include "tangents/bit_numbering.h"
+#include "tangents/corner_limit.h"
 #include "tangents/corner_match.h"
 #include "tangents/frames_from_reads.h"
 #include "tangents/mesh_records.h"
@@ -436,12 +436,6 @@ void WeldCombinations(DistinctCorners& distinct, ForEachFrame&& for_each_frame,
     }
 }
 
-void CheckCornerCount(size_t corner_count) {
-    if (corner_count > UINT32_MAX) {
-        throw Failure("too many face corners to weld");
-    }
-}
-
 // Appends the welded frames, faces in order; `corners_of(face)` is the
 // face's corner count.
 template <typename CornersOf>
@@ -507,16 +501,8 @@ size_t WeldingBytes(size_t corners, size_t expected) {
 }
 
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                        const CornerReads& reads) {
-    CheckCornerCount(store.CornerCount());
-    DistinctCorners distinct = NumberCorners(mesh, face_count, StoredCornerCounts(store), reads,
-                                             ExpectedCombinations(store.CornerCount()));
-    WeldStoredCorners(mesh, face_count, store, distinct);
-}
-
-void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                         CornerReads&& reads) {
-    CheckCornerCount(store.CornerCount());
+    CheckCornersWithinCornerLimit(store.CornerCount());
     DistinctCorners distinct = NumberCorners(
         mesh, face_count, StoredCornerCounts(store), reads,
         ExpectedCombinations(store.CornerCount()));
@@ -526,7 +512,7 @@ void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameSt
 
 void WeldCornersFromReads(sdk::IMesh& mesh, uint32_t face_count, CornerReads&& reads,
                           WorkMemory& memory) {
-    CheckCornerCount(reads.of_corner.size());
+    CheckCornersWithinCornerLimit(reads.of_corner.size());
     const Array<uint8_t>& counts = reads.corner_counts;
     const auto corners_of = [&counts](uint32_t face) { return uint32_t{counts[face]}; };
     const size_t expected = ExpectedCombinations(reads);

@@ -24,6 +24,7 @@
 #include "tangents/weld_corners_for_mesh.h"
 #include "tangents/weld_corners_indexed.h"
 #include "runtime/work_memory.h"
+#include "test_support/separate_passes.h"
 #include "tests/bits.h"
 
 namespace {
@@ -262,7 +263,8 @@ bool SameVectors(const std::vector<Vec3>& actual, const std::vector<Vec3>& expec
     if (store.CornerCount() <= velbrook::kAllPairsCornerLimit) {
         velbrook::WeldCorners(stored, face_count, store);
     } else {
-        velbrook::WeldCornersIndexed(stored, face_count, store, stored_reads);
+        velbrook::WeldCornersIndexed(stored, face_count, store,
+                                     static_cast<velbrook::CornerReads&&>(stored_reads));
     }
 
     host::MemoryMesh from_reads(data);
@@ -372,7 +374,7 @@ TEST(WeldIndexed, FaceWhoseCornerCountChangedIsNotReadPastItsStoredCorners) {
     EXPECT_TRUE(all_pairs.output().face_tangent_indices.empty());
 
     host::MemoryMesh indexed(mesh.data);
-    velbrook::WeldCornersIndexed(indexed, 200, mesh.store, reads);
+    test_support::WeldCornersIndexed(indexed, 200, mesh.store, reads);
     EXPECT_TRUE(SameBytes(indexed.output().tangents, unchanged.output().tangents));
     EXPECT_TRUE(SameBytes(indexed.output().binormals, unchanged.output().binormals));
     EXPECT_TRUE(SameBytes(indexed.output().face_tangent_indices,
