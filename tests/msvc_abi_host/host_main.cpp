@@ -401,7 +401,8 @@ void CheckAllocationFailure(Calculator& calculator) {
     GeneratedMesh* inner = new GeneratedMesh(kLargeMesh);
     const HeapUsage before = UsageOfProcessHeap();
     {
-        ClaimingMesh mesh(*inner, 0xFFFFFFFFu);
+        // as many faces as the corner limit lets through, three corners each
+        ClaimingMesh mesh(*inner, 715827882u);
         EventLog log;
         ProgressLog progress(log);
         ErrorLog errors(log);

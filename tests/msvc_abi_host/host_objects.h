@@ -209,7 +209,8 @@ private:
 
 // A mesh that claims more faces than it has, answering for face f with face
 // f modulo the ones it has: the module's block for the call, sized by the
-// face count, cannot be had.
+// face count, cannot be had.  Should the block be had after all, reading
+// stops at a million faces with a host failure, so that the run stays short.
 class ClaimingMesh final : public sdk::IMesh {
 public:
     ClaimingMesh(cross_abi::GeneratedMesh& inner, uint32_t claimed)
@@ -236,6 +237,9 @@ public:
     const sdk::Vec3* GetNormal(uint32_t i) override { return inner_.GetNormal(i); }
     const sdk::TexCoord* GetTexCoord(uint32_t i) override { return inner_.GetTexCoord(i); }
     const sdk::FaceIndices* GetFacePositionIndices(uint32_t f) override {
+        if (f >= kMostFacesRead) {
+            Throw(Thrown::kHostFailure);
+        }
         return inner_.GetFacePositionIndices(f % inner_.face_count());
     }
     const sdk::FaceIndices* GetFaceNormalIndices(uint32_t f) override {
@@ -246,6 +250,8 @@ public:
     }
 
 private:
+    static constexpr uint32_t kMostFacesRead = 1000000;
+
     cross_abi::GeneratedMesh& inner_;
     uint32_t claimed_;
 };
