@@ -132,7 +132,7 @@ void ReadCorners(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
 void ReserveWorkMemory(uint32_t face_count, uint32_t faces, uint32_t quads,
                        size_t reads_room, WorkMemory& memory) {
     const double quad_share = static_cast<double>(quads) / static_cast<double>(faces);
-    const auto all_quads = static_cast<size_t>(quad_share * face_count + 0.5);
+    const auto all_quads = static_cast<size_t>(quad_share * face_count);
     const size_t all_triangles = face_count - all_quads;
     const size_t corners = all_quads * 4 + all_triangles * 3;
     memory.Reserve(WorkMemory::Rounded(reads_room * sizeof(CornerRead)) +
