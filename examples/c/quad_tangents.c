@@ -17,7 +17,7 @@ int main(void) {
     char message[256];
     velbrook_mesh mesh;
     velbrook_output output;
-    int corner;
+    unsigned long corner = 0;
 
     mesh.positions.data = positions;
     mesh.positions.count = 4;
@@ -44,9 +44,10 @@ int main(void) {
         return 1;
     }
     for (corner = 0; corner < 4; ++corner) {
-        printf("corner %d: tangent (%g, %g, %g) binormal (%g, %g, %g)\n", corner,
-               tangents[corner * 3], tangents[corner * 3 + 1], tangents[corner * 3 + 2],
-               binormals[corner * 3], binormals[corner * 3 + 1], binormals[corner * 3 + 2]);
+        const float* tangent = tangents + 3 * corner;
+        const float* binormal = binormals + 3 * corner;
+        printf("corner %lu: tangent (%g, %g, %g) binormal (%g, %g, %g)\n", corner, tangent[0],
+               tangent[1], tangent[2], binormal[0], binormal[1], binormal[2]);
     }
     printf("velbrook %s\n", velbrook_version());
     return 0;
