@@ -22,6 +22,11 @@
 // size stops the program.  A failed allocation throws the platform's allocation
 // failure (runtime/allocation.h); the array is then left as it was.
 // Iterators are plain pointers.
+//
+// An array made with a WorkMemory takes its blocks from that memory (which
+// hands out what it cannot hold from the platform), and keeps taking them
+// there when it grows; its blocks go with it when it is moved.  A copy
+// takes its block from the platform.
 #ifndef VELBROOK_RUNTIME_ARRAY_H
 #define VELBROOK_RUNTIME_ARRAY_H
 
@@ -29,6 +34,7 @@
 #include <stdint.h>
 
 #include "runtime/allocation.h"
+#include "runtime/work_memory.h"
 
 namespace velbrook {
 
@@ -42,11 +48,13 @@ public:
     using const_iterator = const T*;
 
     Array() noexcept = default;
+    explicit Array(WorkMemory& memory) noexcept : memory_(&memory) {}
     explicit Array(size_t count) { resize(count); }
     Array(size_t count, const T& value) { assign(count, value); }
     Array(const Array& other) { CopyFrom(other); }
     Array(Array&& other) noexcept
-        : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+        : data_(other.data_), size_(other.size_), capacity_(other.capacity_),
+          memory_(other.memory_) {
         other.data_ = nullptr;
         other.size_ = other.capacity_ = 0;
     }
@@ -107,6 +115,7 @@ public:
         const T kept = value;
         if (count > capacity_) {
             Array fresh;
+            fresh.memory_ = memory_;
             fresh.Reallocate(count);
             Swap(fresh);
         }
@@ -199,8 +208,13 @@ private:
             __builtin_memmove(static_cast<void*>(to), from, count * sizeof(T));
         }
     }
-    static void ReleaseElements(T* elements, size_t capacity) noexcept {
-        if (elements != nullptr) {
+    void ReleaseElements(T* elements, size_t capacity) noexcept {
+        if (elements == nullptr) {
+            return;
+        }
+        if (memory_ != nullptr) {
+            memory_->Release(elements, capacity * sizeof(T));
+        } else {
             ReleaseBlock(elements, capacity * sizeof(T));
         }
     }
@@ -219,7 +233,9 @@ private:
         if (capacity > SIZE_MAX / sizeof(T)) {
             ThrowAllocationFailure();
         }
-        T* fresh = static_cast<T*>(AllocateBlock(capacity * sizeof(T)));
+        const size_t bytes = capacity * sizeof(T);
+        T* fresh = static_cast<T*>(memory_ != nullptr ? memory_->Allocate(bytes)
+                                                      : AllocateBlock(bytes));
         CopyBytes(fresh, data_, size_);
         ReleaseElements(data_, capacity_);
         data_ = fresh;
@@ -244,12 +260,23 @@ private:
         other.data_ = kept_data;
         other.size_ = kept_size;
         other.capacity_ = kept_capacity;
+        WorkMemory* const kept_memory = memory_;
+        memory_ = other.memory_;
+        other.memory_ = kept_memory;
     }
 
     T* data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    WorkMemory* memory_ = nullptr;
 };
+
+// An empty array taking its blocks from `memory`, or from the platform
+// without one.
+template <typename T>
+Array<T> ArrayIn(WorkMemory* memory) noexcept {
+    return memory != nullptr ? Array<T>(*memory) : Array<T>();
+}
 
 }  // namespace velbrook
 

@@ -68,8 +68,9 @@ inline size_t FirstSlotOf(uint64_t hash, size_t slot_count) {
 template <typename Record>
 class BitNumbering {
 public:
-    BitNumbering(size_t expected, Array<Record>& records)
-        : slots_(), records_(records) {
+    // The table's blocks come from `memory` where there is one.
+    BitNumbering(size_t expected, Array<Record>& records, WorkMemory* memory = nullptr)
+        : slots_(ArrayIn<uint64_t>(memory)), records_(records) {
         slots_.assign(expected * 2 + 2, kEmpty);
     }
 

@@ -2,12 +2,14 @@
 // mesh, in which order.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "host/memory_mesh.h"
 #include "math/vec3_ops.h"
+#include "runtime/work_memory.h"
 #include "tangents/face_pass.h"
 #include "tangents/triangle_frames.h"
 #include "test_support/reference_triangle_frame.h"
@@ -218,6 +220,52 @@ TEST(FacePass, ManyFacesGiveEachFaceItsOwnFramesReadsAndQueries) {
     }
     EXPECT_EQ(corner_read, reads.of_corner.size());
     EXPECT_EQ(mesh.calls(), expected_calls);
+}
+
+// Calculate's face pass, which only reads, asks the mesh exactly what the
+// pass that stores frames asks, in the same order, and keeps the same
+// reads and each face's corner count; with the call's block of memory or
+// without, and at any query the mesh fails at it asks nothing more.
+TEST(FacePass, ReadingAloneAsksWhatTheFramePassAsksAndKeepsTheSameReads) {
+    host::MemoryMesh mesh(ManyFaces());
+    const std::uint32_t faces = mesh.GetNumFaces();
+    mesh.set_recording(true);
+    velbrook::FaceFrameStore store;
+    velbrook::CornerReads stored_reads;
+    velbrook::BuildFaceFrames(mesh, faces, store, stored_reads);
+    const std::vector<MeshCall> frame_pass_calls = mesh.calls();
+
+    for (const bool with_block : {false, true}) {
+        SCOPED_TRACE(with_block ? "with the call's block" : "without a block");
+        mesh.ClearCalls();
+        velbrook::WorkMemory memory;
+        velbrook::CornerReads reads(memory);
+        velbrook::ReadFaces(mesh, faces, reads, with_block ? &memory : nullptr);
+        EXPECT_EQ(mesh.calls(), frame_pass_calls);
+        EXPECT_EQ(memory.Reserved(), with_block);
+        ASSERT_EQ(reads.of_corner.size(), stored_reads.of_corner.size());
+        EXPECT_EQ(std::memcmp(reads.of_corner.data(), stored_reads.of_corner.data(),
+                              reads.of_corner.size() * sizeof(velbrook::CornerRead)),
+                  0);
+        ASSERT_EQ(reads.corner_counts.size(), faces);
+        for (std::uint32_t face = 0; face < faces; ++face) {
+            EXPECT_EQ(reads.corner_counts[face], store.CornerCount(face));
+        }
+    }
+
+    mesh.set_recording(false);
+    for (std::size_t failing_call = 0; failing_call < frame_pass_calls.size(); ++failing_call) {
+        std::size_t made = 0;
+        mesh.set_hook([&](const MeshCall&) {
+            if (made++ == failing_call) {
+                throw std::runtime_error("host failed");
+            }
+        });
+        velbrook::WorkMemory memory;
+        velbrook::CornerReads reads(memory);
+        EXPECT_THROW(velbrook::ReadFaces(mesh, faces, reads, &memory), std::runtime_error);
+        ASSERT_EQ(made, failing_call + 1) << "the mesh was used after it failed";
+    }
 }
 
 // A mesh failing at any query, within a batch or at its first or last

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "runtime/bits.h"
 #include "runtime/failure.h"
 #include "runtime/wide_text.h"
+#include "runtime/work_memory.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ using velbrook::Array;
 // capacity and contents after each.
 class GrowthComparison {
 public:
+    GrowthComparison() = default;
+    explicit GrowthComparison(velbrook::WorkMemory& memory) : array_(memory) {}
+
     template <typename Operation>
     void Apply(const char* name, Operation&& operation) {
         operation(array_);
@@ -39,8 +44,7 @@ private:
     std::vector<std::uint32_t> vector_;
 };
 
-TEST(RuntimeArray, GrowsAndKeepsElementsAsStdVector) {
-    GrowthComparison both;
+void ApplyAll(GrowthComparison& both) {
     for (std::uint32_t value = 0; value < 70; ++value) {
         both.Apply("push_back", [value](auto& a) { a.push_back(value * 3); });
     }
@@ -62,6 +66,17 @@ TEST(RuntimeArray, GrowsAndKeepsElementsAsStdVector) {
     both.Apply("clear", [](auto& a) { a.clear(); });
     both.Apply("shrink_to_fit empty", [](auto& a) { a.shrink_to_fit(); });
     both.Apply("push_back after", [](auto& a) { a.push_back(1); });
+}
+
+TEST(RuntimeArray, GrowsAndKeepsElementsAsStdVector) {
+    GrowthComparison both;
+    ApplyAll(both);
+}
+
+// The same growth with its blocks from a work memory.
+void GrowthComparisonIn(velbrook::WorkMemory& memory) {
+    GrowthComparison both(memory);
+    ApplyAll(both);
 }
 
 // Every member that takes a value or a range, given one of the array's own
@@ -159,6 +174,60 @@ TEST(RuntimeArray, CopiesAndMovesOwnTheirElements) {
     original = moved;
     EXPECT_EQ(original[0], 1);
     EXPECT_EQ(Array<int>(3).back(), 0);
+}
+
+// The block is carved front first, a range given back is taken again by
+// the next request that fits, neighbours join, and what fits nowhere, or
+// comes before the block, is the platform's and goes back there.
+TEST(RuntimeWorkMemory, CarvesOneBlockAndReusesWhatIsGivenBack) {
+    using velbrook::WorkMemory;
+    WorkMemory memory;
+    void* before = memory.Allocate(100);
+    ASSERT_NE(before, nullptr);
+    memory.Reserve(4096);
+    ASSERT_TRUE(memory.Reserved());
+    memory.Reserve(1 << 20);  // a second reservation does nothing
+    EXPECT_LT(memory.ReservedBytes(), std::size_t{1} << 20);
+
+    auto* a = static_cast<char*>(memory.Allocate(1000));
+    auto* b = static_cast<char*>(memory.Allocate(1000));
+    auto* c = static_cast<char*>(memory.Allocate(1000));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % WorkMemory::kAlignment, 0u);
+    EXPECT_EQ(b, a + WorkMemory::Rounded(1000));
+    EXPECT_EQ(c, b + WorkMemory::Rounded(1000));
+    void* outside = memory.Allocate(5000);  // more than is left
+    std::memset(outside, 1, 5000);
+
+    memory.Release(b, 1000);
+    EXPECT_EQ(memory.Allocate(500), b);  // the first range that holds it
+    memory.Release(b, 500);
+    memory.Release(a, 1000);
+    // a and b joined: 2000 bytes from a
+    EXPECT_EQ(memory.Allocate(2000), a);
+    memory.Release(a, 2000);
+    memory.Release(c, 1000);
+    // everything back in one range again
+    EXPECT_EQ(memory.Allocate(4000), a);
+    memory.Release(a, 4000);
+    memory.Release(outside, 5000);
+    memory.Release(before, 100);
+}
+
+TEST(RuntimeWorkMemory, ArraysGrowInItAndLeaveItAsTheyGo) {
+    velbrook::WorkMemory memory;
+    memory.Reserve(1 << 16);
+    GrowthComparisonIn(memory);
+    Array<std::uint32_t> first(memory);
+    first.resize(1000);
+    const std::uint32_t* place = first.data();
+    first = Array<std::uint32_t>();
+    Array<std::uint32_t> second(memory);
+    second.assign(900, 5u);
+    EXPECT_EQ(second.data(), place);  // the first's range, given back
+    Array<std::uint32_t> moved(static_cast<Array<std::uint32_t>&&>(second));
+    moved.resize(20000);  // more than the block: from the platform
+    EXPECT_EQ(moved[899], 5u);
+    EXPECT_EQ(moved[19999], 0u);
 }
 
 TEST(RuntimeBits, BitCeilIsTheNextPowerOfTwo) {
