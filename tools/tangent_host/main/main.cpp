@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "tools/tangent_host/import/mesh_import.h"
 #include "tools/tangent_host/main/module_info.h"
 #include "tools/tangent_host/common/module_path.h"
+#include "tools/tangent_host/common/output_file.h"
 #include "tools/tangent_host/main/row_writers.h"
 #include "tools/tangent_host/main/subcommand.h"
 #include "tools/tangent_host/main/summary.h"
@@ -49,25 +49,33 @@ void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, Import
     }
 }
 
-bool WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
+// The rows to -o's file, whole or not at all; "-" is standard output, which
+// the caller checks once everything is printed.  Throws OutputError.
+void WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
     const auto write = [&](std::ostream& out) {
         if (options.format == RowFormat::Json) {
             WriteJson(out, rows);
         } else {
             WriteTsv(out, rows);
         }
-        out.flush();
-        return static_cast<bool>(out);
     };
     if (*options.output == "-") {
-        return write(std::cout);
+        write(std::cout);
+        return;
     }
-    std::ofstream file(*options.output, std::ios::binary | std::ios::trunc);
-    if (!file || !write(file)) {
-        return false;
+    OutputFile file(*options.output);
+    write(file.stream());
+    file.Commit();
+}
+
+// `code`, or kOutputFailed with one line when standard output could not be
+// written.
+int EndOfStandardOutput(int code) {
+    if (const std::string problem = FinishStandardOutput(); !problem.empty()) {
+        Console::OnStderr().Error(problem);
+        return kOutputFailed;
     }
-    file.close();
-    return static_cast<bool>(file);
+    return code;
 }
 
 ImportSettings ImportSettingsOf(const Options& options) {
@@ -87,7 +95,7 @@ int Run(const Options& options, const char* argv0) {
     if (options.info) {
         PrintModuleInfo(stdout, *session);
         if (options.input.empty()) {
-            return std::fflush(stdout) == 0 ? kDone : kOutputFailed;
+            return EndOfStandardOutput(kDone);
         }
     }
 
@@ -115,18 +123,22 @@ int Run(const Options& options, const char* argv0) {
         CalculateMesh(session->calculator(), std::move(mesh), console, outcome);
     }
 
-    if (options.output) {
-        if (!WriteRows(options, outcome.rows)) {
-            std::fprintf(stderr, "tangent-host: cannot write %s\n", options.output->c_str());
+    // A refused mesh makes the run a refusal: no rows, and an existing -o
+    // file stays as it was.
+    if (options.output && outcome.summary.refused.empty()) {
+        try {
+            WriteRows(options, outcome.rows);
+        } catch (const OutputError& error) {
+            console.Error(*options.output + ": " + error.what());
             return kOutputFailed;
         }
-    } else {
+    } else if (!options.output) {
         outcome.summary.total_seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         PrintSummary(stdout, outcome.summary);
-        if (std::fflush(stdout) != 0) {
-            return kOutputFailed;
-        }
+    }
+    if (EndOfStandardOutput(kDone) != kDone) {
+        return kOutputFailed;
     }
     if (!outcome.summary.refused.empty()) {
         return kBadInput;
@@ -151,7 +163,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
-        return kDone;
+        return EndOfStandardOutput(kDone);
     }
     try {
         return Run(options, argc > 0 ? argv[0] : nullptr);
