@@ -1,5 +1,8 @@
 #include "tools/tangent_host/common/output_file.h"
 
+#include "tools/tangent_host/common/console.h"
+#include "tools/tangent_host/common/exit_codes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -278,16 +281,18 @@ void OutputFile::Commit() {
     }
 }
 
-std::string FinishStandardOutput() {
+int FinishStandardOutput(int exit_code) {
     errno = 0;
     std::cout.flush();
     const bool flushed = std::fflush(stdout) == 0;
     const int error_number = errno;
     if (flushed && !std::cout.fail() && std::ferror(stdout) == 0) {
-        return {};
+        return exit_code;
     }
-    return std::string("standard output cannot be written") +
-           (error_number != 0 ? std::string(": ") + std::strerror(error_number) : std::string());
+    Console::OnStderr().Error(
+        std::string("standard output cannot be written") +
+        (error_number != 0 ? std::string(": ") + std::strerror(error_number) : std::string()));
+    return kOutputFailed;
 }
 
 }  // namespace tangent_host

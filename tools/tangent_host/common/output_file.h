@@ -77,11 +77,11 @@ private:
     int registered_slot_ = -1;
 };
 
-// Flushes std::cout and stdout.  Empty when every write to standard output
-// since the program started succeeded; otherwise the line to print
-// ("standard output cannot be written: No space left on device"), and the
-// program is to end with kOutputFailed.
-std::string FinishStandardOutput();
+// Flushes std::cout and stdout and returns `exit_code` when every write to
+// standard output since the program started succeeded; otherwise prints one
+// line on stderr ("standard output cannot be written: No space left on
+// device") and returns kOutputFailed.  The last thing a command does.
+int FinishStandardOutput(int exit_code);
 
 }  // namespace tangent_host
 

@@ -20,6 +20,7 @@
 #include "tools/tangent_host/common/exit_codes.h"
 #include "tools/tangent_host/import/mesh_import.h"
 #include "tools/tangent_host/common/module_path.h"
+#include "tools/tangent_host/common/output_file.h"
 
 namespace tangent_host {
 
@@ -244,7 +245,7 @@ int Convert(const ConvertOptions& options, const char* argv0) {
         Fail(options.output, error.what(), kOutputFailed);
     }
     PrintSummary(options, written, drawn, padded_count);
-    return std::fflush(stdout) == 0 ? kDone : kOutputFailed;
+    return FinishStandardOutput(kDone);
 }
 
 }  // namespace
@@ -268,7 +269,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const char* arg
     }
     if (options.help) {
         std::fputs(kConvertUsage, stdout);
-        return kDone;
+        return FinishStandardOutput(kDone);
     }
     try {
         return RunConvert(options, argv0);

@@ -68,16 +68,6 @@ void WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
     file.Commit();
 }
 
-// `code`, or kOutputFailed with one line when standard output could not be
-// written.
-int EndOfStandardOutput(int code) {
-    if (const std::string problem = FinishStandardOutput(); !problem.empty()) {
-        Console::OnStderr().Error(problem);
-        return kOutputFailed;
-    }
-    return code;
-}
-
 ImportSettings ImportSettingsOf(const Options& options) {
     return {options.normals, options.max_memory.value_or(DefaultMemoryLimit())};
 }
@@ -95,7 +85,7 @@ int Run(const Options& options, const char* argv0) {
     if (options.info) {
         PrintModuleInfo(stdout, *session);
         if (options.input.empty()) {
-            return EndOfStandardOutput(kDone);
+            return FinishStandardOutput(kDone);
         }
     }
 
@@ -137,13 +127,10 @@ int Run(const Options& options, const char* argv0) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         PrintSummary(stdout, outcome.summary);
     }
-    if (EndOfStandardOutput(kDone) != kDone) {
-        return kOutputFailed;
-    }
     if (!outcome.summary.refused.empty()) {
-        return kBadInput;
+        return FinishStandardOutput(kBadInput);
     }
-    return outcome.summary.failed.empty() ? kDone : kCalculationFailed;
+    return FinishStandardOutput(outcome.summary.failed.empty() ? kDone : kCalculationFailed);
 }
 
 }  // namespace
@@ -163,7 +150,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
-        return EndOfStandardOutput(kDone);
+        return FinishStandardOutput(kDone);
     }
     try {
         return Run(options, argc > 0 ? argv[0] : nullptr);
