@@ -2,6 +2,7 @@
 # Makes the release archives in dist/, each with a SHA-256 checksum file
 # beside it:
 #   velbrook-VERSION-linux-x86_64.tar.gz   bin/velbrook.so with bin/tangent-host
+#                                          and bin/tangent-host-convert
 #   velbrook-VERSION-windows-x64.zip       bin/ with the Windows DLL(s)
 # both with the SDK header (include/velbrook/) and the README and docs
 # (share/doc/velbrook/).  VERSION is the one of calculator/version.h.
@@ -30,11 +31,12 @@ rm -rf "$stage"
 mkdir -p "$stage"
 trap 'rm -rf "$stage"' EXIT
 
-# Linux: the module beside the tool, which loads the module found beside it.
+# Linux: the module beside the tool, which loads the module found beside it
+# and runs tangent-host-convert, beside it too, for `tangent-host convert`.
 if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -j "$jobs" --target velbrook tangent-host >/dev/null
+cmake --build build -j "$jobs" --target velbrook tangent-host tangent-host-convert >/dev/null
 cmake --install build --prefix "$stage/$linux" --strip >/dev/null
 rm -f "$dist/$linux.tar.gz"
 tar --sort=name --owner=0 --group=0 --numeric-owner -C "$stage" -czf "$dist/$linux.tar.gz" "$linux"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The release archives: made by scripts/package.sh from the trees the earlier
 # legs built, their checksums checked, each unpacked into an empty folder and
-# run from there.  Linux: the archive holds the tool and the module and
-# nothing else in bin/, and the unpacked tangent-host loads the unpacked
-# module.  Windows: each DLL carries the version resource of the version the
+# run from there.  Linux: the archive holds the tool, its convert program and
+# the module and nothing else in bin/, the unpacked tangent-host loads the
+# unpacked module, and its `convert` (also through a link to the tool from
+# elsewhere) writes the same map as the build tree's.  Windows: each DLL carries the version resource of the version the
 # Linux module reports, the MinGW-w64 DLL passes the module tests under wine,
 # and velbrook.dll, when it is the MSVC-ABI one, passes the MSVC-ABI test
 # host.
@@ -46,7 +47,7 @@ expect_files() {
 mkdir "$work/linux"
 tar -xzf "dist/$linux.tar.gz" -C "$work/linux"
 root=$work/linux/$linux
-expect_files "$root" tangent-host velbrook.so
+expect_files "$root" tangent-host tangent-host-convert velbrook.so
 info=$("$root/bin/tangent-host" --info)
 grep -qxF "module: $root/bin/velbrook.so" <<<"$info" || fail "the unpacked tangent-host did not load the unpacked module: $info"
 reported=$(sed -n 's/^version: //p' <<<"$info")
@@ -54,6 +55,26 @@ reported=$(sed -n 's/^version: //p' <<<"$info")
 summary=$("$root/bin/tangent-host" examples/cube.obj 2>&1) || fail "the unpacked tangent-host failed on examples/cube.obj: $summary"
 grep -qx "corners: 24" <<<"$summary" || fail "the unpacked tangent-host did not run on examples/cube.obj: $summary"
 echo "packages: $linux: tangent-host --info loads the unpacked module, version $reported"
+
+# convert from the unpacked tree: the README's command on a bundled mesh and
+# map, run through a link from another folder too (the programs are found
+# beside the running executable, not beside the link); each map must be the
+# build tree's byte for byte.
+convert_args=(examples/sphere.obj --object-space docs/images/sphere_object_space.png --size 64x64)
+build/bin/tangent-host convert "${convert_args[@]}" -o "$work/expected.png" >/dev/null 2>&1 ||
+    fail "the build tree's tangent-host convert failed"
+mkdir "$work/elsewhere"
+ln -s "$root/bin/tangent-host" "$work/elsewhere/tangent-host"
+for tool in "$root/bin/tangent-host" "$work/elsewhere/tangent-host"; do
+    rm -f "$work/unpacked.png"
+    line=$("$tool" convert "${convert_args[@]}" -o "$work/unpacked.png" 2>/dev/null) ||
+        fail "$tool convert failed (exit $?): $("$tool" convert "${convert_args[@]}" -o "$work/unpacked.png" 2>&1)"
+    [[ "$line" == "$work/unpacked.png: 64x64 tangent-space map, 8 bits; "* ]] ||
+        fail "$tool convert printed '$line'"
+    cmp -s "$work/expected.png" "$work/unpacked.png" ||
+        fail "$tool convert wrote a map that differs from the build tree's"
+done
+echo "packages: $linux: the unpacked tangent-host convert writes the build tree's map: $line"
 
 # Windows: velbrook.dll for hosts built with MSVC, velbrook-mingw.dll for
 # hosts built with MinGW-w64.
