@@ -21,6 +21,7 @@
 #include "tools/tangent_host/import/mesh_import.h"
 #include "tools/tangent_host/common/module_path.h"
 #include "tools/tangent_host/common/output_file.h"
+#include "tools/tangent_host/common/zero_frames.h"
 
 namespace tangent_host {
 
@@ -106,13 +107,14 @@ std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, Console& c
 
 MapTriangles TrianglesOf(std::vector<ImportedMesh> meshes,
                          QuarvelC_SDK_105::ITangentBasisCalculator& calculator, int width,
-                         int height, Console& console) {
+                         int height, const std::string& file, Console& console) {
     MapTriangles triangles;
     for (ImportedMesh& mesh : meshes) {
         const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
         if (!calculated.errors.empty()) {
             throw Stop{kCalculationFailed};   // the error reporter's lines said why
         }
+        WarnIfEveryFrameIsZero(file, calculated, console);
         try {
             AppendMapTriangles(calculated, width, height, triangles);
         } catch (const OutputShapeError& error) {
@@ -227,7 +229,8 @@ int Convert(const ConvertOptions& options, const char* argv0) {
     MapImage output = BlankOutput(options, input);
 
     const MapTriangles triangles = TrianglesOf(std::move(meshes), session->calculator(),
-                                               output.width, output.height, console);
+                                               output.width, output.height,
+                                               options.mesh_file, console);
     const ConversionJob job{&session->calculator(), &input, &output, options.direction,
                             options.green};
     const DrawnTexels drawn = ConvertCoveredTexels(

@@ -20,6 +20,7 @@
 #include "tools/tangent_host/main/module_info.h"
 #include "tools/tangent_host/common/module_path.h"
 #include "tools/tangent_host/common/output_file.h"
+#include "tools/tangent_host/common/zero_frames.h"
 #include "tools/tangent_host/main/row_writers.h"
 #include "tools/tangent_host/main/subcommand.h"
 #include "tools/tangent_host/main/summary.h"
@@ -33,8 +34,9 @@ struct Outcome {
 };
 
 void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, ImportedMesh mesh,
-                   Console& console, Outcome& outcome) {
+                   const std::string& file, Console& console, Outcome& outcome) {
     const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
+    WarnIfEveryFrameIsZero(file, calculated, console);
     if (!calculated.errors.empty()) {
         outcome.summary.failed.push_back(calculated.label);
         return;
@@ -110,7 +112,7 @@ int Run(const Options& options, const char* argv0) {
         outcome.summary.refused.push_back(refused.label);
     }
     for (ImportedMesh& mesh : file.meshes) {
-        CalculateMesh(session->calculator(), std::move(mesh), console, outcome);
+        CalculateMesh(session->calculator(), std::move(mesh), options.input, console, outcome);
     }
 
     // A refused mesh makes the run a refusal: no rows, and an existing -o
