@@ -33,7 +33,7 @@ struct Stop {
 };
 
 void Fail(const std::string& path, const std::string& problem, int exit_code = kBadInput) {
-    std::fprintf(stderr, "tangent-host: %s: %s\n", path.c_str(), problem.c_str());
+    std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(path).c_str(), Printable(problem).c_str());
     throw Stop{exit_code};
 }
 
@@ -214,11 +214,8 @@ void PrintSummary(const ConvertOptions& options, const MapImage& output, const D
 }
 
 void ShowProgress(Console& console, unsigned percent) {
-    // plain lines only at the start: a line every tenth of a second would
-    // bury the warnings
-    if (console.live() || percent == 0) {
-        console.Progress("Converting texels", static_cast<std::uint8_t>(percent));
-    }
+    // plain output takes a line a tenth of the way (the console's rule)
+    console.Progress("Converting texels", static_cast<std::uint8_t>(percent));
 }
 
 int Convert(const ConvertOptions& options, const char* argv0) {

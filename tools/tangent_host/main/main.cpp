@@ -95,7 +95,8 @@ int Run(const Options& options, const char* argv0) {
     try {
         file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s: %s\n", options.input.c_str(), error.what());
+        std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(options.input).c_str(),
+                     Printable(error.what()).c_str());
         return kBadInput;
     }
 
