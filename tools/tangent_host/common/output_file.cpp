@@ -4,6 +4,7 @@
 #include "tools/tangent_host/common/exit_codes.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +60,6 @@ void InstallSignalHandlers() {
 }
 
 int Register(const char* path) {
-    InstallSignalHandlers();
     for (int i = 0; i < kSlots; ++i) {
         const char* empty = nullptr;
         if (g_temporaries[static_cast<std::size_t>(i)].compare_exchange_strong(empty, path)) {
@@ -162,13 +162,26 @@ OutputFile::OutputFile(const std::string& target)
         return;
     }
     temporary_ = (resolved.parent_path() / ("." + resolved.filename().string() + ".part-XXXXXX")).string();
+    InstallSignalHandlers();
+    // no signal between the file's making and its registration, or the
+    // handler would not know to remove it
+    sigset_t ending_signals;
+    sigset_t previous;
+    sigemptyset(&ending_signals);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&ending_signals, signal_number);
+    }
+    pthread_sigmask(SIG_BLOCK, &ending_signals, &previous);
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    const int error_number = errno;
+    if (fd_ >= 0) {
+        registered_slot_ = Register(temporary_.c_str());
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (fd_ < 0) {
-        const int error_number = errno;
         temporary_.clear();
         throw ErrorOf("cannot be written", error_number);
     }
-    registered_slot_ = Register(temporary_.c_str());
     // a replaced file keeps its permissions; a new one gets those open() gives
     fchmod(fd_, exists ? (existing.st_mode & 07777) : NewFileMode());
 }
@@ -181,12 +194,14 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::RemoveTemporary() {
-    Unregister(registered_slot_);
-    registered_slot_ = -1;
+    // removed before it leaves the handler's table, so that a signal in
+    // between finds at most a name that is gone
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
-        temporary_.clear();
     }
+    Unregister(registered_slot_);
+    registered_slot_ = -1;
+    temporary_.clear();
 }
 
 void OutputFile::Fail(const std::string& what, int error_number) {
