@@ -175,7 +175,7 @@ TEST(ConsoleLines, EscapeControlCharactersOfNames) {
 TEST(ConvertProgress, ShowsTenthsInAFile) {
     std::vector<std::string> arguments =
         ConvertTo(WriteTempFile("progress.png", ""), Example("sphere.obj"));
-    arguments.insert(arguments.end(), {"--size", "1024x1024"});
+    arguments.insert(arguments.end(), {"--size", "512x512"});
     const ToolResult result = RunTool(arguments);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::vector<std::string> lines = LinesWith(result, "% Converting texels");

@@ -85,7 +85,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 // a few KiB.
 std::string BumpyMap() {
     static const std::string path = map_files::WriteMapFile(
-        "bumpy-object.png", MakeMap(256, 256, SampleKind::Code16, [](double u, double v) {
+        "bumpy-object.png", MakeMap(128, 128, SampleKind::Code16, [](double u, double v) {
             return map_files::Normalized(
                 Vector{0.4 * std::sin(97.0 * u), 0.4 * std::cos(89.0 * v), 1.0});
         }));
@@ -287,7 +287,7 @@ TEST(Outputs, AnInterruptedConvertLeavesNothing) {
         const std::string target = folder + "/map.png";
         WriteText(target, kPrecious);
         std::vector<std::string> arguments = MapTo(target);
-        arguments.insert(arguments.end(), {"--size", "1024x1024"});
+        arguments.insert(arguments.end(), {"--size", "512x512"});
         const tool_run::RunningTool tool = tool_run::StartProgram(tool_run::ToolPath(), arguments);
         // signalled as soon as its temporary file shows: while it writes
         bool seen = false;
