@@ -202,6 +202,7 @@ TEST(Outputs, AFailedWriteToStandardOutputIsExitFour) {
     const std::string folder = NewFolder("stdout");
     const std::vector<std::vector<std::string>> cases = {
         {"--help"},
+        {"--info"},
         {"convert", "--help"},
         {Example("cube.obj")},
         {"-o", "-", Example("cube.obj")},
