@@ -2,10 +2,12 @@
 # Makes the release archives in dist/, each with a SHA-256 checksum file
 # beside it:
 #   velbrook-VERSION-linux-x86_64.tar.gz   bin/velbrook.so with bin/tangent-host
-#                                          and bin/tangent-host-convert
-#   velbrook-VERSION-windows-x64.zip       bin/ with the Windows DLL(s)
-# both with the SDK header (include/velbrook/) and the README and docs
-# (share/doc/velbrook/).  VERSION is the one of calculator/version.h.
+#                                          and bin/tangent-host-convert,
+#                                          lib/libvelbrook_c.so
+#   velbrook-VERSION-windows-x64.zip       bin/ with the Windows DLL(s),
+#                                          lib/velbrook_c.lib
+# both with the SDK header and the C interface's header (include/velbrook/)
+# and the README and docs (share/doc/velbrook/).  VERSION is the one of calculator/version.h.
 # Builds only what the archives hold, in the trees the tests use (build/,
 # build-windows/), and configures a tree only where none is; after a test run
 # it only installs and packs.  Installs missing Debian packages when run as
@@ -36,14 +38,16 @@ trap 'rm -rf "$stage"' EXIT
 if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -j "$jobs" --target velbrook tangent-host tangent-host-convert >/dev/null
+cmake --build build -j "$jobs" --target velbrook velbrook_c tangent-host tangent-host-convert >/dev/null
 cmake --install build --prefix "$stage/$linux" --strip >/dev/null
 rm -f "$dist/$linux.tar.gz"
 tar --sort=name --owner=0 --group=0 --numeric-owner -C "$stage" -czf "$dist/$linux.tar.gz" "$linux"
 write_checksum "$linux.tar.gz"
 
-# Windows: the MinGW-w64 build installs bin/velbrook-mingw.dll, the header
-# and the docs; the DLL for hosts built with MSVC joins it as bin/velbrook.dll.
+# Windows: the MinGW-w64 build installs bin/velbrook-mingw.dll, the headers
+# and the docs; the DLL for hosts built with MSVC joins it as bin/velbrook.dll,
+# and the C interface's DLL, built the same way, as bin/velbrook_c.dll with
+# its import library lib/velbrook_c.lib.
 if [[ ! -f build-windows/build.ninja ]]; then
     cmake --preset windows-mingw >/dev/null
 fi
@@ -52,12 +56,15 @@ cmake --install build-windows --prefix "$stage/$windows" --strip >/dev/null
 if [[ ! -f build-msvc-abi/build.ninja ]]; then
     cmake --preset windows-msvc-abi >/dev/null
 fi
-cmake --build build-msvc-abi -j "$jobs" --target velbrook >/dev/null
+cmake --build build-msvc-abi -j "$jobs" --target velbrook velbrook_c >/dev/null
 if [[ -e "$stage/$windows/bin/velbrook.dll" ]]; then
     echo "package.sh: the MinGW-w64 build installs velbrook.dll too; it must have a name of its own" >&2
     exit 1
 fi
 cp build-msvc-abi/bin/velbrook.dll "$stage/$windows/bin/velbrook.dll"
+cp build-msvc-abi/bin/velbrook_c.dll "$stage/$windows/bin/velbrook_c.dll"
+mkdir -p "$stage/$windows/lib"
+cp build-msvc-abi/capi/velbrook_c.lib "$stage/$windows/lib/velbrook_c.lib"
 rm -f "$dist/$windows.zip"
 (cd "$stage" && zip -q -r -X "$dist/$windows.zip" "$windows")
 write_checksum "$windows.zip"
