@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,12 +61,25 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The lines of stderr that are not progress ("tangent-host:  50% ...").
+// "tangent-host:  50% ...": blanks, digits, "% " after the prefix.
+bool IsProgress(const std::string& line) {
+    const std::string prefix = "tangent-host: ";
+    if (line.rfind(prefix, 0) != 0) {
+        return false;
+    }
+    std::size_t at = line.find_first_not_of(' ', prefix.size());
+    const std::size_t digits = at;
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])) != 0) {
+        ++at;
+    }
+    return at > digits && line.compare(at, 2, "% ") == 0;
+}
+
+// The lines of stderr that are not progress.
 std::vector<std::string> ProblemLines(const ToolResult& result) {
-    static const std::regex progress("^tangent-host: +[0-9]+% .*");
     std::vector<std::string> lines;
     for (const std::string& line : result.ErrLines()) {
-        if (!std::regex_match(line, progress)) {
+        if (!IsProgress(line)) {
             lines.push_back(line);
         }
     }
