@@ -326,7 +326,10 @@ void CheckWritableFormat(const std::string& path) {
 MapImage WriteMap(const std::string& path, const MapImage& image) {
     CheckWritableFormat(path);
     const std::string format = FormatOfPath(path);
+    // what is written: the image, or the same vectors in a kind the format
+    // holds; both outlive the writing, as the kind written is returned
     MapImage narrowed;
+    MapImage reexpressed;
     const MapImage* stored = &image;
     if (image.kind == SampleKind::Float && !HoldsFloats(format)) {
         narrowed = Reexpressed(image, SampleKind::Code16, false);
@@ -341,7 +344,6 @@ MapImage WriteMap(const std::string& path, const MapImage& image) {
         OutputFile file(path);
         CheckedProxy proxy(file, path);
         bool written = output->set_ioproxy(&proxy) && output->open(path, header);
-        MapImage reexpressed;
         if (written) {
             // the writer may have taken another kind than asked for
             const oiio::TypeDesc taken = output->spec().format;
