@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release archives in dist/, each with a SHA-256 checksum file
 # beside it:
-#   velbrook-VERSION-linux-x86_64.tar.gz   bin/velbrook.so with bin/tangent-host,
+#   velbrook-VERSION-linux-x86_64.tar.gz   bin/velbrook.so with bin/tangent-host
+#                                          and bin/tangent-host-convert,
 #                                          lib/libvelbrook_c.so
 #   velbrook-VERSION-windows-x64.zip       bin/ with the Windows DLL(s),
 #                                          lib/velbrook_c.lib
@@ -32,11 +33,12 @@ rm -rf "$stage"
 mkdir -p "$stage"
 trap 'rm -rf "$stage"' EXIT
 
-# Linux: the module beside the tool, which loads the module found beside it.
+# Linux: the module beside the tool, which loads the module found beside it
+# and runs tangent-host-convert, beside it too, for `tangent-host convert`.
 if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -j "$jobs" --target velbrook velbrook_c tangent-host >/dev/null
+cmake --build build -j "$jobs" --target velbrook velbrook_c tangent-host tangent-host-convert >/dev/null
 cmake --install build --prefix "$stage/$linux" --strip >/dev/null
 rm -f "$dist/$linux.tar.gz"
 tar --sort=name --owner=0 --group=0 --numeric-owner -C "$stage" -czf "$dist/$linux.tar.gz" "$linux"

@@ -3,13 +3,15 @@
 # legs built, where they are), their checksums checked, each unpacked into an
 # empty folder and run from there.  The Windows test programs run against
 # the unpacked DLLs are built here, in the trees package.sh builds the DLLs
-# in, so the leg runs on its own as well.  Linux: the archive holds the tool
-# and the module and nothing else in bin/, and the C library in lib/; the
-# unpacked tangent-host loads the unpacked module, and the README's C example
-# builds against the unpacked header and library and runs.  Windows: each DLL
-# carries the version resource of the version the Linux module reports, the
-# MinGW-w64 DLL passes the module tests under wine, velbrook.dll, when it is
-# the MSVC-ABI one, passes the MSVC-ABI test host, and velbrook_c.dll (with
+# in, so the leg runs on its own as well.  Linux: the archive holds the tool,
+# its convert program and the module and nothing else in bin/, and the C
+# library in lib/; the unpacked tangent-host loads the unpacked module, its
+# `convert` (also through a link to the tool from elsewhere) writes the same
+# map as the build tree's, and the README's C example builds against the
+# unpacked header and library and runs.  Windows: each DLL carries the
+# version resource of the version the Linux module reports, the MinGW-w64 DLL
+# passes the module tests under wine, velbrook.dll, when it is the MSVC-ABI
+# one, passes the MSVC-ABI test host, and velbrook_c.dll (with
 # lib/velbrook_c.lib) passes the C host built the same way.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -55,7 +57,7 @@ expect_files() {
 mkdir "$work/linux"
 tar -xzf "dist/$linux.tar.gz" -C "$work/linux"
 root=$work/linux/$linux
-expect_files "$root" bin/tangent-host bin/velbrook.so lib/libvelbrook_c.so
+expect_files "$root" bin/tangent-host bin/tangent-host-convert bin/velbrook.so lib/libvelbrook_c.so
 info=$("$root/bin/tangent-host" --info)
 grep -qxF "module: $root/bin/velbrook.so" <<<"$info" || fail "the unpacked tangent-host did not load the unpacked module: $info"
 reported=$(sed -n 's/^version: //p' <<<"$info")
@@ -70,6 +72,26 @@ example=$("$work/quad_tangents") || fail "the C example failed on the unpacked l
 grep -qxF "corner 0: tangent (1, 0, 0) binormal (0, 1, 0)" <<<"$example" ||
     fail "the C example printed: $example"
 echo "packages: $linux: the C example builds and runs against include/ and lib/"
+
+# convert from the unpacked tree: the README's command on a bundled mesh and
+# map, run through a link from another folder too (the programs are found
+# beside the running executable, not beside the link); each map must be the
+# build tree's byte for byte.
+convert_args=(examples/sphere.obj --object-space docs/images/sphere_object_space.png --size 64x64)
+build/bin/tangent-host convert "${convert_args[@]}" -o "$work/expected.png" >/dev/null 2>&1 ||
+    fail "the build tree's tangent-host convert failed"
+mkdir "$work/elsewhere"
+ln -s "$root/bin/tangent-host" "$work/elsewhere/tangent-host"
+for tool in "$root/bin/tangent-host" "$work/elsewhere/tangent-host"; do
+    rm -f "$work/unpacked.png"
+    line=$("$tool" convert "${convert_args[@]}" -o "$work/unpacked.png" 2>/dev/null) ||
+        fail "$tool convert failed (exit $?): $("$tool" convert "${convert_args[@]}" -o "$work/unpacked.png" 2>&1)"
+    [[ "$line" == "$work/unpacked.png: 64x64 tangent-space map, 8 bits; "* ]] ||
+        fail "$tool convert printed '$line'"
+    cmp -s "$work/expected.png" "$work/unpacked.png" ||
+        fail "$tool convert wrote a map that differs from the build tree's"
+done
+echo "packages: $linux: the unpacked tangent-host convert writes the build tree's map: $line"
 
 # Windows: velbrook.dll for hosts built with MSVC, velbrook-mingw.dll for
 # hosts built with MinGW-w64.
