@@ -6,9 +6,17 @@
 //
 // Counters: corners, corners per second (corners/s), and for Calculate the
 // peak memory one call takes beyond what was in use before it, per corner
-// (peak_bytes/corner).  Benchmark names end in the corner count asked for.
+// (peak_bytes/corner), the minor page faults of one repeated call
+// (faults/call, from getrusage) and of the first call the process makes
+// (first_faults), and the first call's time (first_ms) and the part of it
+// the kernel spent for the process (first_system_ms): a host calls
+// Calculate once per mesh, so in a process that runs one Calculate
+// benchmark alone (scripts/bench.sh --fresh does) the first call is the
+// cost a user pays.  Benchmark names end in the corner count asked for.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -25,7 +33,8 @@
 #include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
 #include "tangents/weld_corners_indexed.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
+#include "test_support/separate_passes.h"
 
 namespace {
 
@@ -48,19 +57,60 @@ bool CalculateOnce(sdk::IMesh& mesh, benchmark::State& state) {
     return true;
 }
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double SystemMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
+}
+
+// The first Calculate call of the process, made by the first Calculate
+// benchmark to run; Google Benchmark may run a benchmark's function more
+// than once, and each run reports it.
+struct FirstCall {
+    bool made = false;
+    Shape shape{};
+    std::uint32_t asked = 0;
+    double milliseconds = 0.0;
+    long faults = 0;
+    double system_milliseconds = 0.0;
+};
+FirstCall g_first_call;
+
 void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
     bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
     const std::size_t corners = bench_mesh::CornerCountOf(mesh.data());
-    // the mesh's output lists have their room already, so what the measured
-    // call allocates is the module's
+    // the mesh's output lists have their room already, and the floor has
+    // written them once, as a host's lists would have been: what the
+    // measured calls allocate and touch is the module's
+    bench_mesh::RunFloor(mesh);
+    const bool first_in_process = !g_first_call.made;
+    const long faults_before_first = MinorFaults();
+    const double system_before_first = SystemMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
     if (!CalculateOnce(mesh, state)) {
         return;
+    }
+    if (first_in_process) {
+        const std::chrono::duration<double, std::milli> first_time =
+            std::chrono::steady_clock::now() - start;
+        g_first_call = {true, shape, asked, first_time.count(),
+                        MinorFaults() - faults_before_first,
+                        SystemMilliseconds() - system_before_first};
     }
     const std::size_t before = bench_memory::CurrentBytes();
     bench_memory::ResetPeak();
+    const long faults_before = MinorFaults();
     if (!CalculateOnce(mesh, state)) {
         return;
     }
+    const long faults = MinorFaults() - faults_before;
     const std::size_t peak = bench_memory::PeakBytes() - before;
 
     for (auto _ : state) {
@@ -69,6 +119,13 @@ void BM_Calculate(benchmark::State& state, Shape shape, std::uint32_t asked) {
     CountCorners(state, corners);
     state.counters["peak_bytes/corner"] =
         static_cast<double>(peak) / static_cast<double>(corners);
+    state.counters["faults/call"] = static_cast<double>(faults);
+    // only where no other call came before them in the process
+    if (g_first_call.shape == shape && g_first_call.asked == asked) {
+        state.counters["first_ms"] = g_first_call.milliseconds;
+        state.counters["first_faults"] = static_cast<double>(g_first_call.faults);
+        state.counters["first_system_ms"] = g_first_call.system_milliseconds;
+    }
 }
 
 void BM_Floor(benchmark::State& state, Shape shape, std::uint32_t asked) {
@@ -107,7 +164,7 @@ void BM_WeldAllPairs(benchmark::State& state, Shape shape, std::uint32_t asked) 
     bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
     const std::uint32_t faces = mesh.GetNumFaces();
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, faces, store);
+    test_support::BuildFaceFrames(mesh, faces, store);
     for (auto _ : state) {
         ClearOutput(mesh);
         velbrook::WeldCorners(mesh, faces, store);
@@ -123,7 +180,12 @@ void BM_WeldIndexed(benchmark::State& state, Shape shape, std::uint32_t asked) {
     velbrook::BuildFaceFrames(mesh, faces, store, reads);
     for (auto _ : state) {
         ClearOutput(mesh);
-        velbrook::WeldCornersIndexed(mesh, faces, store, reads);
+        // the pass releases the reads it is given, as Calculate's does
+        state.PauseTiming();
+        velbrook::CornerReads given = reads;
+        state.ResumeTiming();
+        velbrook::WeldCornersIndexed(mesh, faces, store,
+                                     static_cast<velbrook::CornerReads&&>(given));
     }
     CountCorners(state, store.CornerCount());
 }
@@ -139,7 +201,7 @@ void Register(const std::string& name, Shape shape, std::uint32_t corners,
 
 void RegisterAll() {
     const std::vector<std::uint32_t> sizes = {500,   1000,   3000,   5000,   10000,
-                                              30000, 100000, 300000, 1000000};
+                                              30000, 100000, 300000, 1000000, 3000000};
     for (const Shape shape :
          {Shape::QuadGrid, Shape::TriangleSphere, Shape::QuadSphere, Shape::TriangleSoup}) {
         for (const std::uint32_t corners : sizes) {

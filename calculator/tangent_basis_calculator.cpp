@@ -3,9 +3,25 @@
 #include "calculator/basis_conversions.h"
 #include "calculator/glsl_snippets.h"
 #include "calculator/identity.h"
+#include "runtime/float_mode.h"
 #include "tangents/calculation_run.h"
 
 namespace velbrook {
+
+namespace {
+
+// A conversion in the default floating-point mode, whatever mode the caller
+// is in; the caller's mode, flags included, is back when it returns.  The
+// conversion is compiled apart (basis_conversions.cpp), so the call keeps
+// every operation of it between the two switches.
+template <typename Conversion>
+sdk::Vec3 InDefaultFloatMode(Conversion convert, const sdk::TangentBasis& basis,
+                             const sdk::Vec3& v) {
+    const DefaultFloatMode mode;
+    return convert(basis, v);
+}
+
+}  // namespace
 
 void Max_TangentBasisCalculator::Destroy() {
     // The destructor releases nothing that could throw; the guard keeps the
@@ -49,7 +65,7 @@ float Max_TangentBasisCalculator::Calculate(sdk::IMesh* mesh, void* /*unused*/,
 
 sdk::Vec3 Max_TangentBasisCalculator::ObjectToTangent(const sdk::TangentBasis& basis,
                                                       const sdk::Vec3& v) {
-    return velbrook::ObjectToTangent(basis, v);
+    return InDefaultFloatMode(velbrook::ObjectToTangent, basis, v);
 }
 
 const char* Max_TangentBasisCalculator::GetObjectToTangentGLSL() { return glsl::kObjectToTangent; }
@@ -58,7 +74,7 @@ sdk::Vec3 Max_TangentBasisCalculator::AuxRecordA() { return {}; }
 
 sdk::Vec3 Max_TangentBasisCalculator::TangentToObject(const sdk::TangentBasis& basis,
                                                       const sdk::Vec3& v) {
-    return velbrook::TangentToObject(basis, v);
+    return InDefaultFloatMode(velbrook::TangentToObject, basis, v);
 }
 
 const char* Max_TangentBasisCalculator::GetTangentToObjectGLSL() { return glsl::kTangentToObject; }

@@ -7,6 +7,10 @@
 //   size  capacity  empty  data  operator[]  begin  end  back
 //   reserve  resize  assign(count, value)  push_back  clear  shrink_to_fit
 //   insert(position, first, last)  erase(first, last)
+// A value or a range given to a member may be the array's own: assign and
+// push_back copy the value before the old block goes, and insert copies a
+// range of this array's own before it moves the elements (where
+// std::vector asks for a range from elsewhere).
 // Growth follows libstdc++ exactly (push_back doubles, reserve and assign
 // take what they are asked for, resize and insert grow to the larger of
 // twice the size and what is needed), so the module's memory figures are the
@@ -18,6 +22,11 @@
 // size stops the program.  A failed allocation throws the platform's allocation
 // failure (runtime/allocation.h); the array is then left as it was.
 // Iterators are plain pointers.
+//
+// An array made with a WorkMemory takes its blocks from that memory (which
+// hands out what it cannot hold from the platform), and keeps taking them
+// there when it grows; its blocks go with it when it is moved.  A copy
+// takes its block from the platform.
 #ifndef VELBROOK_RUNTIME_ARRAY_H
 #define VELBROOK_RUNTIME_ARRAY_H
 
@@ -25,6 +34,7 @@
 #include <stdint.h>
 
 #include "runtime/allocation.h"
+#include "runtime/work_memory.h"
 
 namespace velbrook {
 
@@ -38,11 +48,13 @@ public:
     using const_iterator = const T*;
 
     Array() noexcept = default;
+    explicit Array(WorkMemory& memory) noexcept : memory_(&memory) {}
     explicit Array(size_t count) { resize(count); }
     Array(size_t count, const T& value) { assign(count, value); }
     Array(const Array& other) { CopyFrom(other); }
     Array(Array&& other) noexcept
-        : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+        : data_(other.data_), size_(other.size_), capacity_(other.capacity_),
+          memory_(other.memory_) {
         other.data_ = nullptr;
         other.size_ = other.capacity_ = 0;
     }
@@ -99,13 +111,16 @@ public:
 
     // Like std::vector, a larger count takes a fresh block of exactly count.
     void assign(size_t count, const T& value) {
+        // the value may live in this array: copy it before the old block goes
+        const T kept = value;
         if (count > capacity_) {
             Array fresh;
+            fresh.memory_ = memory_;
             fresh.Reallocate(count);
             Swap(fresh);
         }
         for (size_t at = 0; at < count; ++at) {
-            data_[at] = value;
+            data_[at] = kept;
         }
         size_ = count;
     }
@@ -136,12 +151,18 @@ public:
         Reallocate(size_);
     }
 
-    // Inserts [first, last), which must not lie in this array, before position.
+    // Inserts [first, last) before position.
     T* insert(const T* position, const T* first, const T* last) {
         const size_t offset = static_cast<size_t>(position - data_);
         const size_t count = static_cast<size_t>(last - first);
         if (count == 0) {
             return data_ + offset;
+        }
+        if (Holds(first)) {
+            // growing would free the range, moving the tail would shift it
+            Array range;
+            range.insert(range.end(), first, last);
+            return insert(data_ + offset, range.begin(), range.end());
         }
         if (size_ + count > capacity_) {
             Reallocate(GrownCapacity(count));
@@ -169,6 +190,14 @@ private:
 #endif
     }
 
+    // Whether `element` points into this array's elements; compared as
+    // addresses, since a pointer from elsewhere has no order against them.
+    bool Holds(const T* element) const noexcept {
+        const auto at = reinterpret_cast<uintptr_t>(element);
+        const auto first = reinterpret_cast<uintptr_t>(data_);
+        return data_ != nullptr && at >= first && at < first + size_ * sizeof(T);
+    }
+
     static void CopyBytes(T* to, const T* from, size_t count) noexcept {
         if (count != 0) {
             __builtin_memcpy(static_cast<void*>(to), from, count * sizeof(T));
@@ -179,8 +208,13 @@ private:
             __builtin_memmove(static_cast<void*>(to), from, count * sizeof(T));
         }
     }
-    static void ReleaseElements(T* elements, size_t capacity) noexcept {
-        if (elements != nullptr) {
+    void ReleaseElements(T* elements, size_t capacity) noexcept {
+        if (elements == nullptr) {
+            return;
+        }
+        if (memory_ != nullptr) {
+            memory_->Release(elements, capacity * sizeof(T));
+        } else {
             ReleaseBlock(elements, capacity * sizeof(T));
         }
     }
@@ -199,7 +233,9 @@ private:
         if (capacity > SIZE_MAX / sizeof(T)) {
             ThrowAllocationFailure();
         }
-        T* fresh = static_cast<T*>(AllocateBlock(capacity * sizeof(T)));
+        const size_t bytes = capacity * sizeof(T);
+        T* fresh = static_cast<T*>(memory_ != nullptr ? memory_->Allocate(bytes)
+                                                      : AllocateBlock(bytes));
         CopyBytes(fresh, data_, size_);
         ReleaseElements(data_, capacity_);
         data_ = fresh;
@@ -224,12 +260,23 @@ private:
         other.data_ = kept_data;
         other.size_ = kept_size;
         other.capacity_ = kept_capacity;
+        WorkMemory* const kept_memory = memory_;
+        memory_ = other.memory_;
+        other.memory_ = kept_memory;
     }
 
     T* data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    WorkMemory* memory_ = nullptr;
 };
+
+// An empty array taking its blocks from `memory`, or from the platform
+// without one.
+template <typename T>
+Array<T> ArrayIn(WorkMemory* memory) noexcept {
+    return memory != nullptr ? Array<T>(*memory) : Array<T>();
+}
 
 }  // namespace velbrook
 

@@ -8,8 +8,19 @@
 # output is kept in build-release/bench.json; scripts/bench_plot.py draws the
 # page's plot from it.  Run it pinned to a quiet core, e.g. taskset -c 13
 # (the conversion uses every core it is given).
+#
+# bash scripts/bench.sh --fresh [PROCESSES] instead runs every Calculate row
+# of the lean meshes in processes of its own, so that each first call is the
+# first of its process, and prints the medians (scripts/bench_fresh.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ "${1:-}" == "--fresh" ]]; then
+    bash scripts/install-packages.sh
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF >/dev/null
+    cmake --build build-release --target velbrook_bench >&2
+    exec python3 scripts/bench_fresh.py build-release/bin/velbrook_bench "${@:2}"
+fi
 
 bash scripts/install-packages.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF >/dev/null

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints the tables of docs/performance.md from Google Benchmark's JSON
 output (scripts/bench.sh writes it): per mesh and size Calculate and the
-floor, their ratio, Calculate's time per corner and its peak bytes per
-corner; then the face pass and the welding passes on their own.  Every time
+floor, their ratio, Calculate's time per corner, its peak bytes per
+corner and the page faults of a repeated call; then the face pass and the welding passes on their own.  Every time
 is the best of the repetitions, so the ratio of a mesh is taken from one
 run.  Python's standard library only."""
 
@@ -36,8 +36,9 @@ def milliseconds(value):
 
 
 def print_calculate_table(best):
-    print("| mesh | corners | floor ms | Calculate ms | ratio | ns/corner | peak bytes/corner |")
-    print("|---|---:|---:|---:|---:|---:|---:|")
+    print("| mesh | corners | floor ms | Calculate ms | ratio | ns/corner | peak bytes/corner "
+          "| faults/call |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
     rows = sorted((split(name), name) for name in best if name.startswith("Calculate/"))
     for (_, mesh, asked), name in rows:
         time_ms, run = best[name]
@@ -47,7 +48,8 @@ def print_calculate_table(best):
         ratio = f"{time_ms / floor[0]:.1f}" if floor else "-"
         per_corner = time_ms * 1e6 / corners
         print(f"| {mesh} | {corners:.0f} | {floor_text} | {milliseconds(time_ms)} | {ratio} | "
-              f"{per_corner:.0f} | {run['peak_bytes/corner']:.1f} |")
+              f"{per_corner:.0f} | {run['peak_bytes/corner']:.1f} | "
+              f"{run.get('faults/call', float('nan')):.0f} |")
 
 
 def print_pass_table(best):

@@ -10,9 +10,10 @@ namespace {
 
 constexpr size_t kInsertionLimit = 32;
 
-void InsertionSort(Array<uint32_t>& values) {
+template <typename Value>
+void InsertionSort(Array<Value>& values) {
     for (size_t at = 1; at < values.size(); ++at) {
-        const uint32_t value = values[at];
+        const Value value = values[at];
         size_t to = at;
         while (to > 0 && values[to - 1] > value) {
             values[to] = values[to - 1];
@@ -23,37 +24,36 @@ void InsertionSort(Array<uint32_t>& values) {
 }
 
 // One stable counting pass by the digit at `shift`, from `from` into `to`.
-void SortByDigit(const Array<uint32_t>& from, Array<uint32_t>& to,
-                 unsigned shift) {
+template <typename Value>
+void SortByDigit(const Array<Value>& from, Array<Value>& to, unsigned shift) {
     size_t starts[257] = {};
-    for (const uint32_t value : from) {
+    for (const Value value : from) {
         ++starts[((value >> shift) & 0xFFu) + 1];
     }
     for (size_t digit = 0; digit < 256; ++digit) {
         starts[digit + 1] += starts[digit];
     }
-    for (const uint32_t value : from) {
+    for (const Value value : from) {
         to[starts[(value >> shift) & 0xFFu]++] = value;
     }
 }
 
-}  // namespace
-
-void SortAscending(Array<uint32_t>& values, Array<uint32_t>& scratch) {
+template <typename Value>
+void SortAscendingByDigits(Array<Value>& values, Array<Value>& scratch) {
     if (values.size() <= kInsertionLimit) {
         InsertionSort(values);
         return;
     }
-    uint32_t all_or = 0;
-    uint32_t all_and = ~0u;
-    for (const uint32_t value : values) {
+    Value all_or = 0;
+    Value all_and = static_cast<Value>(~Value{0});
+    for (const Value value : values) {
         all_or |= value;
         all_and &= value;
     }
-    const uint32_t varying = all_or ^ all_and;
+    const Value varying = all_or ^ all_and;
     scratch.resize(values.size());
     bool in_scratch = false;
-    for (unsigned shift = 0; shift < 32; shift += 8) {
+    for (unsigned shift = 0; shift < sizeof(Value) * 8; shift += 8) {
         if (((varying >> shift) & 0xFFu) == 0) {
             continue;
         }
@@ -69,6 +69,16 @@ void SortAscending(Array<uint32_t>& values, Array<uint32_t>& scratch) {
             values[at] = scratch[at];
         }
     }
+}
+
+}  // namespace
+
+void SortAscending(Array<uint32_t>& values, Array<uint32_t>& scratch) {
+    SortAscendingByDigits(values, scratch);
+}
+
+void SortAscending(Array<uint64_t>& values, Array<uint64_t>& scratch) {
+    SortAscendingByDigits(values, scratch);
 }
 
 void RemoveRepeats(Array<uint32_t>& sorted) {

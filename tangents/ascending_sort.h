@@ -13,6 +13,7 @@ namespace velbrook {
 // significant digit radix sort, eight bits at a time, skipping digits in
 // which every value agrees; short lists are sorted by insertion.
 void SortAscending(Array<uint32_t>& values, Array<uint32_t>& scratch);
+void SortAscending(Array<uint64_t>& values, Array<uint64_t>& scratch);
 
 // Drops the repeats of a sorted list.
 void RemoveRepeats(Array<uint32_t>& sorted);

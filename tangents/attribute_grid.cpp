@@ -38,7 +38,15 @@ size_t BucketCountFor(size_t entries) {
 
 }  // namespace
 
-AttributeGrid::AttributeGrid(const Array<CornerAttributes>& attributes) {
+size_t AttributeGrid::BytesFor(size_t entries) {
+    return WorkMemory::Rounded((BucketCountFor(entries) + 1) * sizeof(uint32_t)) +
+           2 * WorkMemory::Rounded(entries * sizeof(uint32_t));
+}
+
+AttributeGrid::AttributeGrid(const Array<CornerAttributes>& attributes, WorkMemory* memory)
+    : bucket_starts_(ArrayIn<uint32_t>(memory)),
+      entries_(ArrayIn<uint32_t>(memory)),
+      placement_(ArrayIn<uint32_t>(memory)) {
     if (attributes.size() >= UINT32_MAX) {
         throw Failure("too many distinct corners to index");
     }

@@ -71,8 +71,10 @@ inline bool IsFinite(const CornerAttributes& attributes) {
 class AttributeGrid {
 public:
     // Indexes every entry of `attributes` without a NaN or infinite
-    // component; the list is not kept.
-    explicit AttributeGrid(const Array<CornerAttributes>& attributes);
+    // component; the list is not kept.  The grid's tables come from
+    // `memory` where there is one.
+    explicit AttributeGrid(const Array<CornerAttributes>& attributes,
+                           WorkMemory* memory = nullptr);
 
     // Calls visit(i) for every indexed entry i (a position in the list) that
     // lies in a cell the reference can match into, ascending within each
@@ -93,8 +95,17 @@ public:
     // little later: the buckets of entries in list order lie all over.
     void PrefetchBucketOf(uint32_t entry) const;
 
+    // Drops from every bucket the entries for which keep(entry) is false,
+    // keeping the others' order.  Once this is done, the grid no longer
+    // looks at the list of any entry it dropped.
+    template <typename Keep>
+    void KeepOnly(Keep&& keep);
+
     // Releases what the constructor kept of each entry.
     void ForgetPlacement() { placement_ = Array<uint32_t>(); }
+
+    // The bytes the grid's tables take for `entries` entries, all finite.
+    static size_t BytesFor(size_t entries);
 
     // True when ForEachCandidate for this reference looks at one cell only,
     // so it visits no entry twice.
@@ -128,6 +139,23 @@ private:
     // in its own cell
     Array<uint32_t> placement_;
 };
+
+template <typename Keep>
+void AttributeGrid::KeepOnly(Keep&& keep) {
+    uint32_t kept = 0;
+    uint32_t start = 0;
+    for (size_t bucket = 0; bucket <= bucket_mask_; ++bucket) {
+        const uint32_t end = bucket_starts_[bucket + 1];
+        for (uint32_t at = start; at < end; ++at) {
+            if (keep(entries_[at])) {
+                entries_[kept++] = entries_[at];
+            }
+        }
+        start = end;
+        bucket_starts_[bucket + 1] = kept;
+    }
+    entries_.resize(kept);
+}
 
 template <typename Visit>
 void AttributeGrid::ForEachCandidateOf(uint32_t entry, const CornerAttributes& reference,

@@ -4,10 +4,12 @@
 
 #include "runtime/failure.h"
 #include "runtime/wide_text.h"
+#include "runtime/work_memory.h"
 #include "runtime_abi/host_exception.h"
+#include "tangents/corner_limit.h"
 #include "tangents/corner_reads.h"
-#include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
+#include "tangents/host_in_its_mode.h"
 #include "tangents/progress_scope.h"
 #include "tangents/weld_corners_for_mesh.h"
 
@@ -50,16 +52,20 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
     mesh.ClearTangents();
     mesh.ClearBinormals();
 
-    // one frame per face corner
+    // every face's corners read; their frames are computed by the welding
+    // pass, from the reads, where they are summed
     const uint32_t face_count = mesh.GetNumFaces();
+    CheckFacesWithinCornerLimit(face_count);
+    // The call's tables come from one block, reserved once the face pass
+    // has seen enough of the mesh to size it, and released on the way out.
     ReportStage(mesh, progress, kTrianglePassText, 0);
-    FaceFrameStore store;
-    CornerReads reads;
-    BuildFaceFrames(mesh, face_count, store, reads);
+    WorkMemory memory;
+    CornerReads reads(memory);
+    ReadFaces(mesh, face_count, reads, &memory);
 
     // weld the corners and write the results
     ReportStage(mesh, progress, kVertexPassText, 50);
-    WeldCornersForMesh(mesh, face_count, store, static_cast<CornerReads&&>(reads));
+    WeldCornersForMesh(mesh, face_count, static_cast<CornerReads&&>(reads), memory);
     ReportStage(mesh, progress, kFinishedText, 100);
 }
 
@@ -83,10 +89,14 @@ float RunCalculation(sdk::IMesh* mesh, sdk::IErrorReporter* errors,
                      sdk::IProgressReporter* progress) {
     // Everything inside the try block, the store and the scope included, is
     // released before a handler runs, so the closing report precedes the error
-    // report.  An exception from ReportError itself leaves the call.
+    // report.  An exception from ReportError itself leaves the call.  The
+    // block computes in the default floating-point mode; the handlers, which
+    // only call the host (what(), ReportError, the exception's destructor),
+    // run in the host's own.
     try {
-        const ProgressScope scope(progress);
-        RunPasses(mesh, progress);
+        HostInItsMode host(mesh, progress);
+        const ProgressScope scope(host.progress());
+        RunPasses(host.mesh(), host.progress());
     } catch (const Failure& failure) {
         ReportFailure(errors, failure.what());
     } catch (const HostException& failure) {

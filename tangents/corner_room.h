@@ -18,10 +18,11 @@ class CornerRoom {
 public:
     static constexpr size_t kSampleFaces = 1024;
 
-    explicit CornerRoom(uint32_t face_count) : face_count_(face_count) {}
+    explicit CornerRoom(uint32_t face_count, uint32_t sample_faces = kSampleFaces)
+        : face_count_(face_count), sample_faces_(sample_faces) {}
 
     size_t First() const {
-        const size_t faces = face_count_ < kSampleFaces ? face_count_ : kSampleFaces;
+        const size_t faces = face_count_ < sample_faces_ ? face_count_ : sample_faces_;
         return faces * 3;
     }
 
@@ -45,6 +46,7 @@ public:
 
 private:
     uint32_t face_count_;
+    uint32_t sample_faces_;
 };
 
 }  // namespace velbrook

@@ -3,6 +3,7 @@
 #include "math/vec3_ops.h"
 #include "tangents/mesh_records.h"
 #include "tangents/triangle_frames.h"
+#include "tangents/weld_corners_indexed.h"
 
 namespace velbrook {
 
@@ -37,17 +38,15 @@ __attribute__((always_inline)) inline TriangleCorners ReadTriangle(
 }
 
 // Keeps what was read of the triangle's corner `at` as the next corner's.
-void KeepRead(CornerReadRecorder* recorder, const TriangleCorners& triangle, uint32_t at,
+void KeepRead(CornerReadRecorder& recorder, const TriangleCorners& triangle, uint32_t at,
               uint32_t face) {
-    if (recorder != nullptr) {
-        recorder->Add({triangle.positions[at], triangle.texcoords[at]}, face);
-    }
+    recorder.Add({triangle.positions[at], triangle.texcoords[at]}, face);
 }
 
 // A quad's corners 0 and 2 are read twice, once for each triangle; what the
 // first triangle read is kept.
 void ReadFace(sdk::IMesh& mesh, uint32_t face, FaceBatch& batch,
-              CornerReadRecorder* recorder) {
+              CornerReadRecorder& recorder) {
     const sdk::FaceIndices positions = FacePositionIndices(mesh, face);
     const sdk::FaceIndices texcoords = FaceTexCoordIndices(mesh, face);
     // the corner count comes from the position record alone
@@ -97,9 +96,9 @@ void StoreBatch(FaceBatch& batch, FaceFrameStore& store) {
 // The mesh is asked exactly what and when it would be if every triangle's
 // frame were computed as soon as it is read: the frames depend on nothing
 // else, and a failure of the mesh leaves the pass, whose store is then
-// discarded.  Without a recorder nothing is kept.
+// discarded.
 void BuildFaceFramesKeeping(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store,
-                            CornerReadRecorder* recorder) {
+                            CornerReadRecorder& recorder) {
     store.Reserve(face_count);
     FaceBatch batch;
     uint32_t face = 0;
@@ -114,16 +113,78 @@ void BuildFaceFramesKeeping(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStor
     }
 }
 
+// The position and texture coordinate of each of `corners` corners, in the
+// order ReadTriangle asks for them.
+void ReadCorners(sdk::IMesh& mesh, const sdk::FaceIndices& positions,
+                 const sdk::FaceIndices& texcoords, const uint32_t (&corners)[3],
+                 CornerRead (&read)[3]) {
+    for (uint32_t at = 0; at < 3; ++at) {
+        read[at].position = Position(mesh, IndexAt(positions, corners[at]));
+    }
+    for (uint32_t at = 0; at < 3; ++at) {
+        read[at].texcoord = TexCoordAt(mesh, IndexAt(texcoords, corners[at]));
+    }
+}
+
+// The call's one block, sized from the first `faces` faces, of which
+// `quads` are quads: the rest of the reads at their rate, every face's
+// corner count and the welding's tables for a mesh of their shapes.
+void ReserveWorkMemory(uint32_t face_count, uint32_t faces, uint32_t quads,
+                       size_t reads_room, WorkMemory& memory) {
+    const double quad_share = static_cast<double>(quads) / static_cast<double>(faces);
+    const auto all_quads = static_cast<size_t>(quad_share * face_count);
+    const size_t all_triangles = face_count - all_quads;
+    const size_t corners = all_quads * 4 + all_triangles * 3;
+    memory.Reserve(WorkMemory::Rounded(reads_room * sizeof(CornerRead)) +
+                   WorkMemory::Rounded(face_count) +
+                   WeldingBytes(corners, ExpectedCombinations(all_quads, all_triangles)));
+}
+
+// The faces whose corners size the call's block: enough to tell triangles
+// from quads, few enough that the reads made before the block, kept apart,
+// add little to the call's peak even on a small mesh.
+constexpr uint32_t kReadSampleFaces = 8;
+
 }  // namespace
 
-void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store) {
-    BuildFaceFramesKeeping(mesh, face_count, store, nullptr);
+void ReadFaces(sdk::IMesh& mesh, uint32_t face_count, CornerReads& reads, WorkMemory* memory) {
+    CornerReadRecorder recorder(face_count, reads, memory != nullptr ? kReadSampleFaces
+                                                                     : CornerRoom::kSampleFaces);
+    reads.corner_counts.reserve(face_count < kReadSampleFaces ? face_count : kReadSampleFaces);
+    uint32_t quads = 0;
+    for (uint32_t face = 0; face < face_count; ++face) {
+        if (memory != nullptr && !memory->Reserved() && face > 0 && recorder.FullBefore()) {
+            const size_t room = recorder.GrownRoom(face);
+            ReserveWorkMemory(face_count, face, quads, room, *memory);
+            reads.of_corner.reserve(room);
+            reads.corner_counts.reserve(face_count);
+        }
+        const sdk::FaceIndices positions = FacePositionIndices(mesh, face);
+        const sdk::FaceIndices texcoords = FaceTexCoordIndices(mesh, face);
+        const bool quad = IsQuad(positions);
+        quads += quad ? 1 : 0;
+        if (reads.corner_counts.size() == reads.corner_counts.capacity()) {
+            reads.corner_counts.reserve(face_count);
+        }
+        reads.corner_counts.push_back(quad ? 4 : 3);
+        CornerRead read[3];
+        ReadCorners(mesh, positions, texcoords, {0, 1, 2}, read);
+        for (const CornerRead& corner : read) {
+            recorder.Add(corner, face);
+        }
+        if (quad) {
+            // corners 0 and 2 again, as the frame of the second triangle
+            // asks for them; what the first triangle read is kept
+            ReadCorners(mesh, positions, texcoords, {0, 2, 3}, read);
+            recorder.Add(read[2], face);
+        }
+    }
 }
 
 void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store,
                      CornerReads& reads) {
     CornerReadRecorder recorder(face_count, reads);
-    BuildFaceFramesKeeping(mesh, face_count, store, &recorder);
+    BuildFaceFramesKeeping(mesh, face_count, store, recorder);
 }
 
 }  // namespace velbrook

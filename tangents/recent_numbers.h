@@ -19,16 +19,23 @@ namespace velbrook {
 class RecentNumbers {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr size_t kMaxSize = 4096;
 
     // A sixteenth of the corners at most, so a small mesh pays little for
     // clearing the table and for its room.
-    explicit RecentNumbers(size_t corners) {
+    explicit RecentNumbers(size_t corners, WorkMemory* memory = nullptr)
+        : entries_(ArrayIn<Entry>(memory)) {
+        const size_t size = SizeFor(corners);
+        entries_.resize(size);
+        mask_ = size - 1;
+    }
+
+    static size_t SizeFor(size_t corners) {
         size_t size = 16;
         while (size < corners / 16 && size < kMaxSize) {
             size *= 2;
         }
-        entries_.resize(size);
-        mask_ = size - 1;
+        return size;
     }
 
     // The number last given to a corner with this index, or kNone.
@@ -42,7 +49,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxSize = 4096;
 
     struct Entry {
         // no face record holds an index this large, so every entry starts

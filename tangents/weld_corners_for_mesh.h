@@ -4,9 +4,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "runtime/work_memory.h"
 #include "sdk/plugin_sdk.h"
 #include "tangents/corner_reads.h"
-#include "tangents/face_frame_store.h"
 
 namespace velbrook {
 
@@ -16,12 +16,13 @@ namespace velbrook {
 // outgrows the indexed pass's.
 inline constexpr size_t kAllPairsCornerLimit = 12;
 
-// Welds with WeldCorners or WeldCornersIndexed, which append the same, chosen
-// by the number of corners in the store, so the choice costs no mesh query.
-// `reads` is what the face pass read, for the indexed pass, which releases
-// it once it is done with it.
+// Welds with WeldCorners, on frames computed from the reads, or with
+// WeldCornersFromReads, which append the same, chosen by the number of
+// corners read, so the choice costs no mesh query.  `reads` is what
+// ReadFaces kept; the indexed pass releases it once it is done with it, and
+// takes its tables from `memory`.
 void WeldCornersForMesh(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        const FaceFrameStore& store, CornerReads&& reads);
+                        CornerReads&& reads, WorkMemory& memory);
 
 }  // namespace velbrook
 

@@ -5,13 +5,13 @@
 #include "math/normalize.h"
 #include "math/vec3_ops.h"
 #include "runtime/array.h"
-#include "runtime/failure.h"
 #include "tangents/ascending_sort.h"
 #include "tangents/attribute_grid.h"
 #include "tangents/bit_numbering.h"
+#include "tangents/corner_limit.h"
 #include "tangents/corner_match.h"
+#include "tangents/frames_from_reads.h"
 #include "tangents/mesh_records.h"
-#include "tangents/prefix_sums.h"
 #include "tangents/recent_numbers.h"
 
 namespace velbrook {
@@ -24,6 +24,10 @@ namespace {
 // numbers near each other, so the tables indexed by these numbers are read
 // almost in order.
 struct DistinctCorners {
+    explicit DistinctCorners(WorkMemory* memory)
+        : attributes(ArrayIn<CornerAttributes>(memory)),
+          of_corner(ArrayIn<uint32_t>(memory)) {}
+
     Array<CornerAttributes> attributes;
     Array<uint32_t> of_corner;
 };
@@ -45,14 +49,12 @@ struct PendingCorner {
 // one.
 class CornerNumbering {
 public:
-    CornerNumbering(size_t corner_count, DistinctCorners& distinct)
-        // most meshes share each vertex among four corners or more; the room
-        // past a quarter is for the seams, rows and columns that have more
-        // vertices than faces, so that a quad mesh does not double the list
-        : expected_(corner_count / 4 + corner_count / 16),
+    CornerNumbering(size_t corner_count, size_t expected, DistinctCorners& distinct,
+                    WorkMemory* memory)
+        : expected_(expected),
           distinct_(distinct),
-          numbering_(expected_, distinct.attributes),
-          recent_(corner_count) {
+          numbering_(expected_, distinct.attributes, memory),
+          recent_(corner_count, memory) {
         distinct_.attributes.reserve(expected_);
         distinct_.of_corner.resize(corner_count);
     }
@@ -102,18 +104,39 @@ private:
     size_t read_ = 0;
 };
 
+// Most meshes share each vertex among four corners or more; the room past a
+// quarter is for the seams, rows and columns that have more vertices than
+// faces, so that a quad mesh does not double the list.
+size_t ExpectedCombinations(size_t corner_count) {
+    return corner_count / 4 + corner_count / 16;
+}
+
+// A closed mesh of triangles has about half as many vertices as faces, one
+// of quads about as many: the faces' shapes, which the face pass learnt,
+// size the tables closer than the corner count alone does.  The room past
+// that is for seams, rows and columns; a mesh with more grows its tables.
+size_t ExpectedCombinations(const CornerReads& reads) {
+    size_t quads = 0;
+    for (const uint8_t corners : reads.corner_counts) {
+        quads += corners == 4 ? 1 : 0;
+    }
+    return velbrook::ExpectedCombinations(quads, reads.corner_counts.size() - quads);
+}
+
 // Every face's normal record, then its corners' normals, faces and corners
 // in order; positions and texture coordinates come from what the face pass
-// read.
-DistinctCorners NumberCorners(sdk::IMesh& mesh, uint32_t face_count,
-                              const FaceFrameStore& store, const CornerReads& reads) {
-    DistinctCorners distinct;
+// read.  `corners_of(face)` is the face's corner count.
+template <typename CornersOf>
+DistinctCorners NumberCorners(sdk::IMesh& mesh, uint32_t face_count, CornersOf&& corners_of,
+                              const CornerReads& reads, size_t expected,
+                              WorkMemory* memory = nullptr) {
+    DistinctCorners distinct(memory);
     {
-        CornerNumbering numbering(reads.of_corner.size(), distinct);
+        CornerNumbering numbering(reads.of_corner.size(), expected, distinct, memory);
         uint32_t running = 0;
         for (uint32_t face = 0; face < face_count; ++face) {
             const sdk::FaceIndices normals = FaceNormalIndices(mesh, face);
-            const uint32_t corners = store.CornerCount(face);
+            const uint32_t corners = corners_of(face);
             for (uint32_t corner = 0; corner < corners; ++corner, ++running) {
                 const uint32_t normal_index = IndexAt(normals, corner);
                 const CornerRead& read = reads.of_corner[running];
@@ -136,10 +159,11 @@ enum class MatchKind : uint8_t {
 // Combinations in order, each bucket fetched a few combinations ahead: most
 // buckets hold the combination alone, and the look into it is all the work.
 // The grid's placement of the combinations is released after.
-Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct, AttributeGrid& grid) {
+Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct, AttributeGrid& grid,
+                                 WorkMemory* memory) {
     constexpr uint32_t kAhead = 8;
     const auto count = static_cast<uint32_t>(distinct.attributes.size());
-    Array<MatchKind> kinds;
+    Array<MatchKind> kinds = ArrayIn<MatchKind>(memory);
     kinds.resize(count);
     for (uint32_t d = 0; d < count; ++d) {
         if (d + kAhead < count) {
@@ -158,6 +182,10 @@ Array<MatchKind> ClassifyMatches(const DistinctCorners& distinct, AttributeGrid&
         kinds[d] = others ? MatchKind::kOthers : MatchKind::kItself;
     }
     grid.ForgetPlacement();
+    // no search from here on can match a combination that matches only
+    // itself (matching is symmetric), so the searches skip them, and their
+    // records are free to hold their sums
+    grid.KeepOnly([&kinds](uint32_t entry) { return kinds[entry] == MatchKind::kOthers; });
     return kinds;
 }
 
@@ -166,65 +194,120 @@ struct WeldedFrame {
     Vec3 binormal{0.0f, 0.0f, 0.0f};
 };
 
-void AddCorner(const FaceFrameStore& store, uint32_t corner, WeldedFrame& frame) {
-    Accumulate(frame.tangent, store.TangentAt(corner));
-    Accumulate(frame.binormal, store.BinormalAt(corner));
+void AddFrame(const WeldedFrame& corner_frame, WeldedFrame& frame) {
+    Accumulate(frame.tangent, corner_frame.tangent);
+    Accumulate(frame.binormal, corner_frame.binormal);
 }
 
-// A combination that matches only itself sums its own corners in scan
-// order: one pass over the corners in order does them all at once.
-void SumOwnCorners(const DistinctCorners& distinct, const Array<MatchKind>& kinds,
-                   const FaceFrameStore& store, Array<WeldedFrame>& frames) {
-    const auto corner_count = static_cast<uint32_t>(distinct.of_corner.size());
-    for (uint32_t corner = 0; corner < corner_count; ++corner) {
-        const uint32_t d = distinct.of_corner[corner];
-        if (kinds[d] == MatchKind::kItself) {
-            AddCorner(store, corner, frames[d]);
-        }
-    }
+// Once a combination's attributes are read no more, its record holds its
+// welded frame, so the sums need no table of their own.
+static_assert(sizeof(WeldedFrame) <= sizeof(CornerAttributes));
+
+WeldedFrame FrameIn(const CornerAttributes& record) {
+    WeldedFrame frame;
+    __builtin_memcpy(static_cast<void*>(&frame), &record, sizeof(frame));
+    return frame;
 }
 
-// The corners of each combination that matches others, ascending: those
-// of combination d are entries[starts[d]] .. entries[starts[d + 1] - 1].
+void PutFrameIn(CornerAttributes& record, const WeldedFrame& frame) {
+    __builtin_memcpy(static_cast<void*>(&record), &frame, sizeof(frame));
+}
+
+// The corners of each combination that matches others, ascending, with
+// their frames: those of combination d are entries[starts[d]] ..
+// entries[starts[d + 1] - 1], their frames at the same places.  Only these
+// corners' frames are kept: every other corner's is added to its own
+// combination's sum as soon as it is computed.
 struct CornerLists {
+    explicit CornerLists(WorkMemory* memory)
+        : starts(ArrayIn<uint32_t>(memory)),
+          entries(ArrayIn<uint32_t>(memory)),
+          frames(ArrayIn<WeldedFrame>(memory)) {}
+
     Array<uint32_t> starts;
     Array<uint32_t> entries;
+    Array<WeldedFrame> frames;
 
     uint32_t CountOf(uint32_t d) const { return starts[d + size_t{1}] - starts[d]; }
 };
 
-CornerLists ListSharedCorners(const DistinctCorners& distinct,
-                              const Array<MatchKind>& kinds) {
-    CornerLists lists;
+bool AnyMatchesOthers(const Array<MatchKind>& kinds) {
+    bool any = false;
+    for (const MatchKind kind : kinds) {
+        any = any || kind == MatchKind::kOthers;
+    }
+    return any;
+}
+
+// Room for the corners of the combinations that match others, by
+// combination.
+void MakeSharedLists(const DistinctCorners& distinct, const Array<MatchKind>& kinds,
+                     CornerLists& lists) {
     lists.starts.assign(kinds.size() + 1, 0);
     for (const uint32_t d : distinct.of_corner) {
-        lists.starts[d] += kinds[d] == MatchKind::kOthers ? 1u : 0u;
+        lists.starts[d + size_t{1}] += kinds[d] == MatchKind::kOthers ? 1u : 0u;
     }
-    ReplaceCountsByStarts(lists.starts);
-    lists.entries.resize(lists.starts.back());
-    Array<uint32_t> next;
-    next.resize(kinds.size());
     for (size_t d = 0; d < kinds.size(); ++d) {
-        next[d] = lists.starts[d];
+        lists.starts[d + 1] += lists.starts[d];
     }
-    const auto corner_count = static_cast<uint32_t>(distinct.of_corner.size());
-    for (uint32_t corner = 0; corner < corner_count; ++corner) {
+    lists.entries.resize(lists.starts.back());
+    lists.frames.resize(lists.starts.back());
+}
+
+// One pass over the corners in scan order, each corner's frame given by
+// `for_each_frame(visit)`, which calls visit(corner, tangent, binormal) for
+// every corner in order.  A combination that matches only itself sums its
+// own corners in scan order, so the pass does them all at once; a corner of
+// a combination that matches others is listed with its frame.
+//
+// The sum of a combination that does not match others is kept in its own
+// record, which starts at zero where its first corner comes: combinations
+// are numbered in the order their first corners come.
+template <typename ForEachFrame>
+void SumAndListFrames(DistinctCorners& distinct, const Array<MatchKind>& kinds,
+                      ForEachFrame&& for_each_frame, CornerLists& lists) {
+    const bool shared = AnyMatchesOthers(kinds);
+    if (shared) {
+        MakeSharedLists(distinct, kinds, lists);
+    }
+    // each start moves on as its corners are listed, to the next one's start
+    uint32_t* next = lists.starts.data();
+    uint32_t first_unseen = 0;
+    CornerAttributes* records = distinct.attributes.data();
+    for_each_frame([&](size_t corner, const Vec3& tangent, const Vec3& binormal) {
         const uint32_t d = distinct.of_corner[corner];
-        if (kinds[d] == MatchKind::kOthers) {
-            lists.entries[next[d]++] = corner;
+        if (d == first_unseen) {
+            ++first_unseen;
+            if (kinds[d] != MatchKind::kOthers) {
+                PutFrameIn(records[d], WeldedFrame{});
+            }
         }
+        if (kinds[d] == MatchKind::kItself) {
+            WeldedFrame sum = FrameIn(records[d]);
+            Accumulate(sum.tangent, tangent);
+            Accumulate(sum.binormal, binormal);
+            PutFrameIn(records[d], sum);
+        } else if (kinds[d] == MatchKind::kOthers) {
+            const uint32_t at = next[d]++;
+            lists.entries[at] = static_cast<uint32_t>(corner);
+            lists.frames[at] = {tangent, binormal};
+        }
+    });
+    if (shared) {
+        for (size_t d = kinds.size(); d > 0; --d) {
+            lists.starts[d] = lists.starts[d - 1];
+        }
+        lists.starts[0] = 0;
     }
-    return lists;
 }
 
 // Finds the match set of a combination that matches others and adds up the
-// stored frames of its corners in scan order, exactly as the all-pairs pass
-// does.
+// frames of its corners in scan order, exactly as the all-pairs pass does.
 class SharedWelder {
 public:
     SharedWelder(const DistinctCorners& distinct, const CornerLists& lists,
-                 const AttributeGrid& grid, const FaceFrameStore& store)
-        : distinct_(distinct), lists_(lists), grid_(grid), store_(store) {}
+                 const AttributeGrid& grid)
+        : distinct_(distinct), lists_(lists), grid_(grid) {}
 
     void Weld(uint32_t reference_number, WeldedFrame& frame) {
         const CornerAttributes& reference = distinct_.attributes[reference_number];
@@ -245,19 +328,21 @@ public:
         }
         if (EachHasOneCorner()) {
             for (const uint32_t match : matches_) {
-                AddCorner(store_, lists_.entries[lists_.starts[match]], frame);
+                AddFrame(lists_.frames[lists_.starts[match]], frame);
             }
             return;
         }
+        // each corner with its place in the lists beside it, so that the
+        // order of the corners brings their frames along
         corners_.clear();
         for (const uint32_t match : matches_) {
             for (uint32_t at = lists_.starts[match]; at < lists_.starts[match + 1]; ++at) {
-                corners_.push_back(lists_.entries[at]);
+                corners_.push_back((uint64_t{lists_.entries[at]} << 32) | at);
             }
         }
-        SortAscending(corners_, scratch_);
-        for (const uint32_t corner : corners_) {
-            AddCorner(store_, corner, frame);
+        SortAscending(corners_, wide_scratch_);
+        for (const uint64_t corner : corners_) {
+            AddFrame(lists_.frames[static_cast<uint32_t>(corner)], frame);
         }
     }
 
@@ -274,7 +359,7 @@ private:
             if (lone && CornersMatch(reference, distinct_.attributes[candidate])) {
                 const uint32_t start = lists_.starts[candidate];
                 lone = lists_.starts[candidate + size_t{1}] - start == 1;
-                AddCorner(store_, lists_.entries[start], sum);
+                AddFrame(lists_.frames[start], sum);
             }
         });
         if (lone) {
@@ -295,66 +380,74 @@ private:
     const DistinctCorners& distinct_;
     const CornerLists& lists_;
     const AttributeGrid& grid_;
-    const FaceFrameStore& store_;
     Array<uint32_t> matches_;
-    Array<uint32_t> corners_;
     Array<uint32_t> scratch_;
+    Array<uint64_t> corners_;
+    Array<uint64_t> wide_scratch_;
 };
 
-void WeldSharedCombinations(const DistinctCorners& distinct, const Array<MatchKind>& kinds,
-                            const AttributeGrid& grid, const FaceFrameStore& store,
-                            Array<WeldedFrame>& frames) {
-    bool any = false;
-    for (const MatchKind kind : kinds) {
-        any = any || kind == MatchKind::kOthers;
-    }
-    if (!any) {
+// The welds read the attributes of the combinations that match others to
+// the last, so their frames are put in their records only once all are
+// welded.
+void WeldSharedCombinations(DistinctCorners& distinct, const Array<MatchKind>& kinds,
+                            const AttributeGrid& grid, const CornerLists& lists,
+                            WorkMemory* memory) {
+    if (lists.starts.empty()) {
         return;
     }
-    const CornerLists lists = ListSharedCorners(distinct, kinds);
-    SharedWelder welder(distinct, lists, grid, store);
+    Array<WeldedFrame> welded = ArrayIn<WeldedFrame>(memory);
+    {
+        SharedWelder welder(distinct, lists, grid);
+        for (uint32_t d = 0; d < kinds.size(); ++d) {
+            if (kinds[d] == MatchKind::kOthers) {
+                WeldedFrame frame;
+                welder.Weld(d, frame);
+                welded.push_back(frame);
+            }
+        }
+    }
+    size_t at = 0;
     for (uint32_t d = 0; d < kinds.size(); ++d) {
         if (kinds[d] == MatchKind::kOthers) {
-            welder.Weld(d, frames[d]);
+            PutFrameIn(distinct.attributes[d], welded[at++]);
         }
     }
 }
 
-// The normalised welded frame of every combination; one of a NaN or
-// infinite component keeps its zero sums.
-Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
-                                          const FaceFrameStore& store) {
-    AttributeGrid grid(distinct.attributes);
-    const Array<MatchKind> kinds = ClassifyMatches(distinct, grid);
-    Array<WeldedFrame> frames;
-    frames.resize(kinds.size());
-    SumOwnCorners(distinct, kinds, store, frames);
-    WeldSharedCombinations(distinct, kinds, grid, store, frames);
-    for (WeldedFrame& frame : frames) {
+// Puts the normalised welded frame of every combination in its record (see
+// FrameIn); one of a NaN or infinite component keeps its zero sums.
+// `for_each_frame` gives every corner's frame, as SumAndListFrames takes
+// it; `done_with_frames()` is called once it is no longer needed, so that
+// what it reads from can go before the welds' own tables grow.
+template <typename ForEachFrame, typename DoneWithFrames>
+void WeldCombinations(DistinctCorners& distinct, ForEachFrame&& for_each_frame,
+                      DoneWithFrames&& done_with_frames, WorkMemory* memory = nullptr) {
+    AttributeGrid grid(distinct.attributes, memory);
+    const Array<MatchKind> kinds = ClassifyMatches(distinct, grid, memory);
+    CornerLists lists(memory);
+    SumAndListFrames(distinct, kinds, for_each_frame, lists);
+    done_with_frames();
+    WeldSharedCombinations(distinct, kinds, grid, lists, memory);
+    for (CornerAttributes& record : distinct.attributes) {
+        WeldedFrame frame = FrameIn(record);
         Normalize(frame.tangent);
         Normalize(frame.binormal);
-    }
-    return frames;
-}
-
-void CheckCornerCount(const FaceFrameStore& store) {
-    if (store.CornerCount() > UINT32_MAX) {
-        throw Failure("too many face corners to weld");
+        PutFrameIn(record, frame);
     }
 }
 
-// Welds the numbered corners and appends the results.
-void WeldNumberedCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                         const DistinctCorners& distinct) {
-    const Array<WeldedFrame> frames = WeldCombinations(distinct, store);
-
+// Appends the welded frames, faces in order; `corners_of(face)` is the
+// face's corner count.
+template <typename CornersOf>
+void AppendWeldedFrames(sdk::IMesh& mesh, uint32_t face_count, CornersOf&& corners_of,
+                        const DistinctCorners& distinct) {
     uint32_t running_index = 0;
     for (uint32_t face = 0; face < face_count; ++face) {
-        const uint32_t corners = store.CornerCount(face);
+        const uint32_t corners = corners_of(face);
         // entry 0 keeps the quad flag; a triangle's entry 3 stays 0
         sdk::FaceIndices output{{corners == 4 ? 1u : 0u, 0u, 0u, 0u}};
         for (uint32_t corner = 0; corner < corners; ++corner) {
-            const WeldedFrame& frame = frames[distinct.of_corner[running_index]];
+            const WeldedFrame frame = FrameIn(distinct.attributes[distinct.of_corner[running_index]]);
             mesh.AddTangent(&frame.tangent);
             mesh.AddBinormal(&frame.binormal);
             output.entries[corner] = (running_index << 1) | (output.entries[corner] & 1u);
@@ -365,20 +458,81 @@ void WeldNumberedCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameS
     }
 }
 
+// The stored frames, corner by corner.
+auto StoredFrames(const FaceFrameStore& store) {
+    return [&store](auto&& visit) {
+        for (size_t corner = 0; corner < store.CornerCount(); ++corner) {
+            visit(corner, store.TangentAt(corner), store.BinormalAt(corner));
+        }
+    };
+}
+
+auto StoredCornerCounts(const FaceFrameStore& store) {
+    return [&store](uint32_t face) { return store.CornerCount(face); };
+}
+
+// Welds the numbered corners of the store's frames and appends the results.
+void WeldStoredCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
+                       DistinctCorners& distinct) {
+    WeldCombinations(distinct, StoredFrames(store), [] {});
+    AppendWeldedFrames(mesh, face_count, StoredCornerCounts(store), distinct);
+}
+
 }  // namespace
 
-void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                        const CornerReads& reads) {
-    CheckCornerCount(store);
-    WeldNumberedCorners(mesh, face_count, store, NumberCorners(mesh, face_count, store, reads));
+size_t ExpectedCombinations(size_t quads, size_t triangles) {
+    return quads + triangles / 2 + (quads * 4 + triangles * 3) / 32 + 16;
+}
+
+// What the welding's tables take at most at once, as they follow each
+// other: the numbering's table and small table of recent corners give their
+// room to the grid and the classification, the combinations' sums are kept
+// in their records; the corner lists of the combinations that match others,
+// rare, are counted only by where they start.
+size_t WeldingBytes(size_t corners, size_t expected) {
+    const auto rounded = [](size_t bytes) { return WorkMemory::Rounded(bytes); };
+    const size_t kept = rounded(corners * sizeof(uint32_t)) +
+                        rounded(expected * sizeof(CornerAttributes));
+    const size_t numbering = rounded((expected * 2 + 2) * sizeof(uint64_t)) +
+                             rounded(RecentNumbers::SizeFor(corners) * 8);
+    const size_t grid = AttributeGrid::BytesFor(expected) + rounded(expected);
+    const size_t sums = rounded((expected + 1) * sizeof(uint32_t));
+    return kept + (numbering > grid ? numbering : grid) + sums + 2 * WorkMemory::kAlignment;
 }
 
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                         CornerReads&& reads) {
-    CheckCornerCount(store);
-    const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);
+    CheckCornersWithinCornerLimit(store.CornerCount());
+    DistinctCorners distinct = NumberCorners(
+        mesh, face_count, StoredCornerCounts(store), reads,
+        ExpectedCombinations(store.CornerCount()));
     reads.of_corner = Array<CornerRead>();
-    WeldNumberedCorners(mesh, face_count, store, distinct);
+    WeldStoredCorners(mesh, face_count, store, distinct);
+}
+
+void WeldCornersFromReads(sdk::IMesh& mesh, uint32_t face_count, CornerReads&& reads,
+                          WorkMemory& memory) {
+    CheckCornersWithinCornerLimit(reads.of_corner.size());
+    const Array<uint8_t>& counts = reads.corner_counts;
+    const auto corners_of = [&counts](uint32_t face) { return uint32_t{counts[face]}; };
+    const size_t expected = ExpectedCombinations(reads);
+    // a mesh too small for the face pass to have reserved gets its block here
+    memory.Reserve(WeldingBytes(reads.of_corner.size(), expected));
+    DistinctCorners distinct =
+        NumberCorners(mesh, face_count, corners_of, reads, expected, &memory);
+    const auto for_each_frame = [&reads](auto&& visit) {
+        ForEachFaceFrame(reads, [&](size_t first_corner, const FaceFrames& face) {
+            for (uint32_t corner = 0; corner < face.corner_count; ++corner) {
+                visit(first_corner + corner, face.tangents[corner], face.binormals[corner]);
+            }
+        });
+    };
+    // the frames are computed once more from the reads, which then go, all
+    // but the faces' corner counts
+    WeldCombinations(
+        distinct, for_each_frame, [&reads] { reads.of_corner = Array<CornerRead>(); },
+        &memory);
+    AppendWeldedFrames(mesh, face_count, corners_of, distinct);
 }
 
 }  // namespace velbrook

@@ -1,8 +1,10 @@
 #ifndef VELBROOK_TANGENTS_WELD_CORNERS_INDEXED_H
 #define VELBROOK_TANGENTS_WELD_CORNERS_INDEXED_H
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "runtime/work_memory.h"
 #include "sdk/plugin_sdk.h"
 #include "tangents/corner_reads.h"
 #include "tangents/face_frame_store.h"
@@ -27,13 +29,32 @@ namespace velbrook {
 // A mesh query that throws stops the pass before anything is appended,
 // since all reading comes first, where WeldCorners may already have
 // appended some entries when the same query fails.
-void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        const FaceFrameStore& store, const CornerReads& reads);
-
-// The same, releasing the reads as soon as the corners are numbered, so that
-// the tables built after take their memory instead of fresh pages.
+//
+// The reads are released as soon as the corners are numbered, so that the
+// tables built after take their memory instead of fresh pages.  A store of
+// more corners than kCornerLimit (tangents/corner_limit.h) is refused before
+// the mesh is asked anything.
 void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store, CornerReads&& reads);
+
+// The same from what ReadFaces kept alone, with no store: each corner's
+// frame is computed again from the reads, to the bit as BuildFaceFrames
+// stores it, in one pass after the corners are numbered, where a corner
+// that shares its combination's match set with no other combination is
+// added to its combination's sum at once and only the others' frames are
+// kept.  The reads are released once those frames are summed or kept, before
+// the combinations that match others are welded.  Its tables are carved
+// from `memory`, which it reserves if the face pass has not.  More corners
+// than kCornerLimit are refused before the mesh is asked anything.
+void WeldCornersFromReads(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
+                          CornerReads&& reads, WorkMemory& memory);
+
+// How many distinct corners a mesh of these faces is expected to have, which
+// sizes the welding's tables.
+size_t ExpectedCombinations(size_t quads, size_t triangles);
+
+// The bytes the welding's tables are planned to take at most at once.
+size_t WeldingBytes(size_t corners, size_t expected);
 
 }  // namespace velbrook
 

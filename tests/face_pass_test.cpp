@@ -2,15 +2,18 @@
 // mesh, in which order.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "host/memory_mesh.h"
 #include "math/vec3_ops.h"
+#include "runtime/work_memory.h"
 #include "tangents/face_pass.h"
-#include "tangents/triangle_frame.h"
 #include "tangents/triangle_frames.h"
+#include "test_support/reference_triangle_frame.h"
+#include "test_support/separate_passes.h"
 #include "tests/bits.h"
 
 namespace {
@@ -36,14 +39,14 @@ velbrook::TriangleFrame FrameOf(const host::MemoryMesh& mesh, std::uint32_t a, s
     const auto& t = mesh.data().texcoords;
     const Vec3 positions[3] = {p[a], p[b], p[c]};
     const TexCoord texcoords[3] = {t[a], t[b], t[c]};
-    return velbrook::ComputeTriangleFrame(positions, texcoords);
+    return test_support::ComputeTriangleFrame(positions, texcoords);
 }
 
 TEST(FacePass, TriangleStoresItsFrameAtEveryCorner) {
     host::MemoryMesh mesh = SquareMesh();
     mesh.AddFace({0, 1, 3});
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 1, store);
+    test_support::BuildFaceFrames(mesh, 1, store);
 
     const velbrook::TriangleFrame frame = FrameOf(mesh, 0, 1, 3);
     ASSERT_EQ(store.FaceCount(), 1u);
@@ -60,7 +63,7 @@ TEST(FacePass, QuadSharedCornersHoldTheSumOfBothTriangles) {
     host::MemoryMesh mesh = SquareMesh();
     mesh.AddFace({0, 1, 2, 3});
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 1, store);
+    test_support::BuildFaceFrames(mesh, 1, store);
 
     const velbrook::TriangleFrame a = FrameOf(mesh, 0, 1, 2);
     const velbrook::TriangleFrame b = FrameOf(mesh, 0, 2, 3);
@@ -86,7 +89,7 @@ TEST(FacePass, TexCoordRecordsQuadFlagIsIgnored) {
     mesh.data().face_texcoord_indices[0].entries[3] = 0xFFFFFFFFu;  // never read
     mesh.set_recording(true);
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 1, store);
+    test_support::BuildFaceFrames(mesh, 1, store);
 
     EXPECT_EQ(store.CornerCount(0), 3u);
     EXPECT_EQ(mesh.count(MeshOperation::GetTexCoord), 3u);
@@ -103,7 +106,7 @@ TEST(FacePass, ReadsTheMeshInFaceThenCornerOrder) {
     mesh.AddFace({0, 1, 2, 3});
     mesh.set_recording(true);
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 2, store);
+    test_support::BuildFaceFrames(mesh, 2, store);
 
     using Op = MeshOperation;
     const std::vector<MeshCall> expected = {
@@ -128,7 +131,7 @@ TEST(FacePass, NoFacesMeansNoQueries) {
     mesh.AddFace({0, 1, 2});
     mesh.set_recording(true);
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 0, store);
+    test_support::BuildFaceFrames(mesh, 0, store);
     EXPECT_TRUE(mesh.calls().empty());
     EXPECT_EQ(store.FaceCount(), 0u);
 }
@@ -219,6 +222,52 @@ TEST(FacePass, ManyFacesGiveEachFaceItsOwnFramesReadsAndQueries) {
     EXPECT_EQ(mesh.calls(), expected_calls);
 }
 
+// Calculate's face pass, which only reads, asks the mesh exactly what the
+// pass that stores frames asks, in the same order, and keeps the same
+// reads and each face's corner count; with the call's block of memory or
+// without, and at any query the mesh fails at it asks nothing more.
+TEST(FacePass, ReadingAloneAsksWhatTheFramePassAsksAndKeepsTheSameReads) {
+    host::MemoryMesh mesh(ManyFaces());
+    const std::uint32_t faces = mesh.GetNumFaces();
+    mesh.set_recording(true);
+    velbrook::FaceFrameStore store;
+    velbrook::CornerReads stored_reads;
+    velbrook::BuildFaceFrames(mesh, faces, store, stored_reads);
+    const std::vector<MeshCall> frame_pass_calls = mesh.calls();
+
+    for (const bool with_block : {false, true}) {
+        SCOPED_TRACE(with_block ? "with the call's block" : "without a block");
+        mesh.ClearCalls();
+        velbrook::WorkMemory memory;
+        velbrook::CornerReads reads(memory);
+        velbrook::ReadFaces(mesh, faces, reads, with_block ? &memory : nullptr);
+        EXPECT_EQ(mesh.calls(), frame_pass_calls);
+        EXPECT_EQ(memory.Reserved(), with_block);
+        ASSERT_EQ(reads.of_corner.size(), stored_reads.of_corner.size());
+        EXPECT_EQ(std::memcmp(reads.of_corner.data(), stored_reads.of_corner.data(),
+                              reads.of_corner.size() * sizeof(velbrook::CornerRead)),
+                  0);
+        ASSERT_EQ(reads.corner_counts.size(), faces);
+        for (std::uint32_t face = 0; face < faces; ++face) {
+            EXPECT_EQ(reads.corner_counts[face], store.CornerCount(face));
+        }
+    }
+
+    mesh.set_recording(false);
+    for (std::size_t failing_call = 0; failing_call < frame_pass_calls.size(); ++failing_call) {
+        std::size_t made = 0;
+        mesh.set_hook([&](const MeshCall&) {
+            if (made++ == failing_call) {
+                throw std::runtime_error("host failed");
+            }
+        });
+        velbrook::WorkMemory memory;
+        velbrook::CornerReads reads(memory);
+        EXPECT_THROW(velbrook::ReadFaces(mesh, faces, reads, &memory), std::runtime_error);
+        ASSERT_EQ(made, failing_call + 1) << "the mesh was used after it failed";
+    }
+}
+
 // A mesh failing at any query, within a batch or at its first or last
 // query, ends the pass there: no query after it.
 TEST(FacePass, AMeshFailingAtAnyQueryIsAskedNothingMore) {
@@ -227,7 +276,7 @@ TEST(FacePass, AMeshFailingAtAnyQueryIsAskedNothingMore) {
     mesh.set_recording(true);
     {
         velbrook::FaceFrameStore store;
-        velbrook::BuildFaceFrames(mesh, faces, store);
+        test_support::BuildFaceFrames(mesh, faces, store);
     }
     const std::size_t calls = mesh.calls().size();
     mesh.set_recording(false);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "runtime/bits.h"
 #include "runtime/failure.h"
 #include "runtime/wide_text.h"
+#include "runtime/work_memory.h"
 
 namespace {
 
@@ -22,6 +26,9 @@ using velbrook::Array;
 // capacity and contents after each.
 class GrowthComparison {
 public:
+    GrowthComparison() = default;
+    explicit GrowthComparison(velbrook::WorkMemory& memory) : array_(memory) {}
+
     template <typename Operation>
     void Apply(const char* name, Operation&& operation) {
         operation(array_);
@@ -37,8 +44,7 @@ private:
     std::vector<std::uint32_t> vector_;
 };
 
-TEST(RuntimeArray, GrowsAndKeepsElementsAsStdVector) {
-    GrowthComparison both;
+void ApplyAll(GrowthComparison& both) {
     for (std::uint32_t value = 0; value < 70; ++value) {
         both.Apply("push_back", [value](auto& a) { a.push_back(value * 3); });
     }
@@ -62,6 +68,100 @@ TEST(RuntimeArray, GrowsAndKeepsElementsAsStdVector) {
     both.Apply("push_back after", [](auto& a) { a.push_back(1); });
 }
 
+TEST(RuntimeArray, GrowsAndKeepsElementsAsStdVector) {
+    GrowthComparison both;
+    ApplyAll(both);
+}
+
+// The same growth with its blocks from a work memory.
+void GrowthComparisonIn(velbrook::WorkMemory& memory) {
+    GrowthComparison both(memory);
+    ApplyAll(both);
+}
+
+// Every member that takes a value or a range, given one of the array's own
+// elements, against std::vector given the same.  std::vector asks for a
+// range from elsewhere, so it is given a copy of the range; the Array is
+// given the range itself.  Where the member frees or moves the elements
+// before reading what it was given, AddressSanitizer (the sanitizer build)
+// reports the read, and the contents differ.
+struct OwnElementCase {
+    const char* what;
+    std::size_t size;      // elements 10, 11, ... beforehand
+    std::size_t capacity;  // reserved beforehand
+    std::function<void(Array<std::uint32_t>&)> on_array;
+    std::function<void(std::vector<std::uint32_t>&)> on_vector;
+};
+
+void PrintTo(const OwnElementCase& c, std::ostream* out) { *out << c.what; }
+
+// The same operation on both.
+template <typename Operation>
+OwnElementCase Same(const char* what, std::size_t size, std::size_t capacity,
+                    Operation operation) {
+    return {what, size, capacity, operation, operation};
+}
+
+// Inserts [first, last) of the array's own elements before `at`.
+OwnElementCase InsertOwn(const char* what, std::size_t size, std::size_t capacity,
+                         std::ptrdiff_t at, std::ptrdiff_t first, std::ptrdiff_t last) {
+    return {what, size, capacity,
+            [=](Array<std::uint32_t>& a) {
+                a.insert(a.begin() + at, a.begin() + first, a.begin() + last);
+            },
+            [=](std::vector<std::uint32_t>& v) {
+                const std::vector<std::uint32_t> range(v.begin() + first, v.begin() + last);
+                v.insert(v.begin() + at, range.begin(), range.end());
+            }};
+}
+
+std::string OwnElementCaseName(const ::testing::TestParamInfo<OwnElementCase>& param) {
+    std::string name = param.param.what;
+    const auto not_alphanumeric = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) == 0;
+    };
+    std::replace_if(name.begin(), name.end(), not_alphanumeric, '_');
+    return name;
+}
+
+class RuntimeArrayOwnElement : public ::testing::TestWithParam<OwnElementCase> {};
+
+TEST_P(RuntimeArrayOwnElement, ActsAsStdVector) {
+    const OwnElementCase& c = GetParam();
+    Array<std::uint32_t> array;
+    std::vector<std::uint32_t> vector;
+    array.reserve(c.capacity);
+    vector.reserve(c.capacity);
+    for (std::uint32_t value = 10; value < 10 + c.size; ++value) {
+        array.push_back(value);
+        vector.push_back(value);
+    }
+    c.on_array(array);
+    c.on_vector(vector);
+    EXPECT_EQ(std::vector<std::uint32_t>(array.begin(), array.end()), vector);
+    EXPECT_EQ(array.capacity(), vector.capacity());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMember, RuntimeArrayOwnElement,
+    ::testing::Values(
+        Same("assign more than the capacity", 5, 5, [](auto& a) { a.assign(1000, a[2]); }),
+        Same("assign within the capacity", 5, 16, [](auto& a) { a.assign(12, a[4]); }),
+        Same("assign fewer", 5, 5, [](auto& a) { a.assign(2, a[4]); }),
+        Same("push_back when full", 4, 4, [](auto& a) { a.push_back(a[1]); }),
+        Same("push_back with room", 4, 8, [](auto& a) { a.push_back(a.back()); }),
+        Same("copy-assign itself", 4, 8,
+             [](auto& a) {
+                 const auto& same = a;
+                 a = same;
+             }),
+        InsertOwn("insert a range that grows the array", 4, 4, 1, 0, 4),
+        InsertOwn("insert the whole array at its end", 5, 5, 5, 0, 5),
+        InsertOwn("insert a range from behind the position", 6, 20, 0, 2, 6),
+        InsertOwn("insert a range across the position", 6, 20, 2, 1, 4),
+        InsertOwn("insert a range from before the position", 6, 20, 5, 0, 3)),
+    OwnElementCaseName);
+
 TEST(RuntimeArray, CopiesAndMovesOwnTheirElements) {
     Array<int> original(4, 7);
     Array<int> copy(original);
@@ -76,6 +176,60 @@ TEST(RuntimeArray, CopiesAndMovesOwnTheirElements) {
     EXPECT_EQ(Array<int>(3).back(), 0);
 }
 
+// The block is carved front first, a range given back is taken again by
+// the next request that fits, neighbours join, and what fits nowhere, or
+// comes before the block, is the platform's and goes back there.
+TEST(RuntimeWorkMemory, CarvesOneBlockAndReusesWhatIsGivenBack) {
+    using velbrook::WorkMemory;
+    WorkMemory memory;
+    void* before = memory.Allocate(100);
+    ASSERT_NE(before, nullptr);
+    memory.Reserve(4096);
+    ASSERT_TRUE(memory.Reserved());
+    memory.Reserve(1 << 20);  // a second reservation does nothing
+    EXPECT_LT(memory.ReservedBytes(), std::size_t{1} << 20);
+
+    auto* a = static_cast<char*>(memory.Allocate(1000));
+    auto* b = static_cast<char*>(memory.Allocate(1000));
+    auto* c = static_cast<char*>(memory.Allocate(1000));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % WorkMemory::kAlignment, 0u);
+    EXPECT_EQ(b, a + WorkMemory::Rounded(1000));
+    EXPECT_EQ(c, b + WorkMemory::Rounded(1000));
+    void* outside = memory.Allocate(5000);  // more than is left
+    std::memset(outside, 1, 5000);
+
+    memory.Release(b, 1000);
+    EXPECT_EQ(memory.Allocate(500), b);  // the first range that holds it
+    memory.Release(b, 500);
+    memory.Release(a, 1000);
+    // a and b joined: 2000 bytes from a
+    EXPECT_EQ(memory.Allocate(2000), a);
+    memory.Release(a, 2000);
+    memory.Release(c, 1000);
+    // everything back in one range again
+    EXPECT_EQ(memory.Allocate(4000), a);
+    memory.Release(a, 4000);
+    memory.Release(outside, 5000);
+    memory.Release(before, 100);
+}
+
+TEST(RuntimeWorkMemory, ArraysGrowInItAndLeaveItAsTheyGo) {
+    velbrook::WorkMemory memory;
+    memory.Reserve(1 << 16);
+    GrowthComparisonIn(memory);
+    Array<std::uint32_t> first(memory);
+    first.resize(1000);
+    const std::uint32_t* place = first.data();
+    first = Array<std::uint32_t>();
+    Array<std::uint32_t> second(memory);
+    second.assign(900, 5u);
+    EXPECT_EQ(second.data(), place);  // the first's range, given back
+    Array<std::uint32_t> moved(static_cast<Array<std::uint32_t>&&>(second));
+    moved.resize(20000);  // more than the block: from the platform
+    EXPECT_EQ(moved[899], 5u);
+    EXPECT_EQ(moved[19999], 0u);
+}
+
 TEST(RuntimeBits, BitCeilIsTheNextPowerOfTwo) {
     const std::pair<std::size_t, std::size_t> cases[] = {
         {0, 1}, {1, 1}, {2, 2}, {3, 4}, {1024, 1024}, {1025, 2048}, {std::size_t{1} << 63, std::size_t{1} << 63}};
@@ -85,7 +239,9 @@ TEST(RuntimeBits, BitCeilIsTheNextPowerOfTwo) {
 }
 
 TEST(RuntimeFailure, NumbersReadAsToStringWritesThemAndLongTextsAreCut) {
-    for (const std::uint32_t number : {0u, 7u, 10u, 4294967295u}) {
+    for (const std::uint64_t number :
+         {std::uint64_t{0}, std::uint64_t{7}, std::uint64_t{10}, std::uint64_t{4294967295},
+          std::uint64_t{4294967296}, std::uint64_t{18446744073709551615u}}) {
         EXPECT_EQ(std::string(velbrook::Failure("n=").Append(number).what()),
                   "n=" + std::to_string(number));
     }

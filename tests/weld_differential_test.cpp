@@ -23,6 +23,8 @@
 #include "tangents/weld_corners.h"
 #include "tangents/weld_corners_for_mesh.h"
 #include "tangents/weld_corners_indexed.h"
+#include "runtime/work_memory.h"
+#include "test_support/separate_passes.h"
 #include "tests/bits.h"
 
 namespace {
@@ -230,6 +232,67 @@ velbrook::CornerReads ReadsOf(const host::MeshData& data) {
     return ::testing::AssertionFailure() << "first difference: " << FirstDifference(a, b);
 }
 
+// Bit for bit, any NaN standing for any other.
+bool SameVectors(const std::vector<Vec3>& actual, const std::vector<Vec3>& expected) {
+    if (actual.size() != expected.size()) {
+        return false;
+    }
+    for (std::size_t at = 0; at < actual.size(); ++at) {
+        if (!testing_bits::SameFloat(actual[at].x, expected[at].x) ||
+            !testing_bits::SameFloat(actual[at].y, expected[at].y) ||
+            !testing_bits::SameFloat(actual[at].z, expected[at].z)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Calculate's own path: the faces only read, their frames computed again
+// from the reads inside the welding, the tables carved from one block, or
+// from the platform where a block given beforehand is too small, against
+// the frames the face pass stores, welded by the pass the run chooses for
+// them.  Where two NaNs meet in a sum, which one survives depends on the
+// order the compiler gives the operands, so any NaN stands for any other.
+::testing::AssertionResult ReadsPathAgrees(const host::MeshData& data,
+                                           std::size_t block_bytes) {
+    const auto face_count = static_cast<std::uint32_t>(data.face_position_indices.size());
+    host::MemoryMesh stored(data);
+    FaceFrameStore store;
+    velbrook::CornerReads stored_reads;
+    velbrook::BuildFaceFrames(stored, face_count, store, stored_reads);
+    if (store.CornerCount() <= velbrook::kAllPairsCornerLimit) {
+        velbrook::WeldCorners(stored, face_count, store);
+    } else {
+        velbrook::WeldCornersIndexed(stored, face_count, store,
+                                     static_cast<velbrook::CornerReads&&>(stored_reads));
+    }
+
+    host::MemoryMesh from_reads(data);
+    velbrook::WorkMemory memory;
+    memory.Reserve(block_bytes);
+    velbrook::CornerReads reads(memory);
+    velbrook::ReadFaces(from_reads, face_count, reads, &memory);
+    velbrook::WeldCornersForMesh(from_reads, face_count, static_cast<velbrook::CornerReads&&>(reads),
+                                 memory);
+    const host::MeshOutput& a = stored.output();
+    const host::MeshOutput& b = from_reads.output();
+    if (SameVectors(b.tangents, a.tangents) && SameVectors(b.binormals, a.binormals) &&
+        SameBytes(a.face_tangent_indices, b.face_tangent_indices) &&
+        SameBytes(a.face_binormal_indices, b.face_binormal_indices)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "first difference: " << FirstDifference(a, b);
+}
+
+TEST(WeldDifferential, FramesComputedFromTheReadsWeldAsTheStoredOnes) {
+    for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+        const RandomMesh mesh = MakeRandomMesh(seed, 1 + (seed * 7) % 300);
+        // no block before the face pass, and one far too small for anything
+        ASSERT_TRUE(ReadsPathAgrees(mesh.data, 0)) << "seed " << seed;
+        ASSERT_TRUE(ReadsPathAgrees(mesh.data, 200)) << "seed " << seed << ", small block";
+    }
+}
+
 // Many of them around the corner count at which the run switches passes.
 TEST(WeldDifferential, SmallRandomMeshesWeldTheSameInBothPasses) {
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
@@ -311,7 +374,7 @@ TEST(WeldIndexed, FaceWhoseCornerCountChangedIsNotReadPastItsStoredCorners) {
     EXPECT_TRUE(all_pairs.output().face_tangent_indices.empty());
 
     host::MemoryMesh indexed(mesh.data);
-    velbrook::WeldCornersIndexed(indexed, 200, mesh.store, reads);
+    test_support::WeldCornersIndexed(indexed, 200, mesh.store, reads);
     EXPECT_TRUE(SameBytes(indexed.output().tangents, unchanged.output().tangents));
     EXPECT_TRUE(SameBytes(indexed.output().binormals, unchanged.output().binormals));
     EXPECT_TRUE(SameBytes(indexed.output().face_tangent_indices,

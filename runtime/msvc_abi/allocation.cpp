@@ -1,6 +1,9 @@
 // Memory from the process heap of Windows, the heap every DLL of the process
 // can use without a C runtime of its own.  Its blocks are 16-byte aligned on
-// x64, enough for every record of the module.
+// x64, enough for every record of the module.  A calculation takes one large
+// block here for all its tables (runtime/work_memory.h), as the hosted build
+// takes it from operator new; a block the heap cannot give is the failure
+// the calculation reports.
 #include "runtime/allocation.h"
 
 #include "runtime/failure.h"

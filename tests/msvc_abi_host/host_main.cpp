@@ -10,6 +10,7 @@
 #include "tests/cross_abi/expected_results.h"
 #include "tests/cross_abi/generated_mesh.h"
 #include "tests/msvc_abi_host/check.h"
+#include "tests/msvc_abi_host/float_mode_checks.h"
 #include "tests/msvc_abi_host/host_exceptions.h"
 #include "tests/msvc_abi_host/host_objects.h"
 #include "tests/msvc_abi_host/windows_api.h"
@@ -393,6 +394,28 @@ void CheckNothingLeaks(Calculator& calculator) {
     delete inner;
 }
 
+// A call whose block of memory the process heap cannot give reports MSVC's
+// text for it, once, after the closing report, appends nothing and leaves
+// the heap as it was.
+void CheckAllocationFailure(Calculator& calculator) {
+    BeginGroup("allocation failure");
+    GeneratedMesh* inner = new GeneratedMesh(kLargeMesh);
+    const HeapUsage before = UsageOfProcessHeap();
+    {
+        // as many faces as the corner limit lets through, three corners each
+        ClaimingMesh mesh(*inner, 715827882u);
+        EventLog log;
+        ProgressLog progress(log);
+        ErrorLog errors(log);
+        const float result = calculator.Calculate(&mesh, nullptr, &errors, &progress);
+        HOST_CHECK(SameBits(result, 1.0f));
+        HOST_CHECK(ClosedThenReported(log, "bad allocation"));
+        HOST_CHECK(inner->appended_tangents() == 0);
+    }
+    HOST_CHECK(UsageOfProcessHeap() == before);
+    delete inner;
+}
+
 // Destroy (slot 0) and delete through the destructor slot (slot 11) each
 // free the plug-in once.
 void CheckRelease(const Exports& exports) {
@@ -434,6 +457,8 @@ void CheckRelease(const Exports& exports) {
             CheckFailureClauses(*calculator);
             CheckErrorReporterThrowing(*calculator);
             CheckNothingLeaks(*calculator);
+            CheckFloatModes(*calculator);
+            CheckAllocationFailure(*calculator);
             calculator->Destroy();
         }
         CheckRelease(exports);

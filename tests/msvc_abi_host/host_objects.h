@@ -207,6 +207,55 @@ private:
     uint32_t calls_ = 0;
 };
 
+// A mesh that claims more faces than it has, answering for face f with face
+// f modulo the ones it has: the module's block for the call, sized by the
+// face count, cannot be had.  Should the block be had after all, reading
+// stops at a million faces with a host failure, so that the run stays short.
+class ClaimingMesh final : public sdk::IMesh {
+public:
+    ClaimingMesh(cross_abi::GeneratedMesh& inner, uint32_t claimed)
+        : inner_(inner), claimed_(claimed) {}
+
+    const char16_t* GetName() override { return inner_.GetName(); }
+    int32_t IsReady() override { return inner_.IsReady(); }
+    void AddBinormal(const sdk::Vec3* v) override { inner_.AddBinormal(v); }
+    void ClearBinormals() override { inner_.ClearBinormals(); }
+    void AddTangent(const sdk::Vec3* v) override { inner_.AddTangent(v); }
+    void ClearTangents() override { inner_.ClearTangents(); }
+    uint32_t GetNumFaces() override { return claimed_; }
+    void AddFaceTangentIndices(const sdk::FaceIndices* f) override {
+        inner_.AddFaceTangentIndices(f);
+    }
+    void ClearFaceTangentIndices() override { inner_.ClearFaceTangentIndices(); }
+    void AddFaceBinormalIndices(const sdk::FaceIndices* f) override {
+        inner_.AddFaceBinormalIndices(f);
+    }
+    void ClearFaceBinormalIndices() override { inner_.ClearFaceBinormalIndices(); }
+    uintptr_t DelegateTargetA(uintptr_t a, uintptr_t b) override { return inner_.DelegateTargetA(a, b); }
+    uintptr_t DelegateTargetB(uintptr_t a, uintptr_t b) override { return inner_.DelegateTargetB(a, b); }
+    const sdk::Vec3* GetPosition(uint32_t i) override { return inner_.GetPosition(i); }
+    const sdk::Vec3* GetNormal(uint32_t i) override { return inner_.GetNormal(i); }
+    const sdk::TexCoord* GetTexCoord(uint32_t i) override { return inner_.GetTexCoord(i); }
+    const sdk::FaceIndices* GetFacePositionIndices(uint32_t f) override {
+        if (f >= kMostFacesRead) {
+            Throw(Thrown::kHostFailure);
+        }
+        return inner_.GetFacePositionIndices(f % inner_.face_count());
+    }
+    const sdk::FaceIndices* GetFaceNormalIndices(uint32_t f) override {
+        return inner_.GetFaceNormalIndices(f % inner_.face_count());
+    }
+    const sdk::FaceIndices* GetFaceTexCoordIndices(uint32_t f) override {
+        return inner_.GetFaceTexCoordIndices(f % inner_.face_count());
+    }
+
+private:
+    static constexpr uint32_t kMostFacesRead = 1000000;
+
+    cross_abi::GeneratedMesh& inner_;
+    uint32_t claimed_;
+};
+
 }  // namespace msvc_host
 
 #endif  // VELBROOK_TESTS_MSVC_ABI_HOST_HOST_OBJECTS_H

@@ -19,6 +19,8 @@
 #include "tools/tangent_host/common/corner_rows.h"
 #include "tools/tangent_host/common/exit_codes.h"
 #include "tools/tangent_host/common/module_path.h"
+#include "tools/tangent_host/common/output_file.h"
+#include "tools/tangent_host/common/zero_frames.h"
 #include "tools/tangent_host/convert/image.h"
 #include "tools/tangent_host/convert/worker_count.h"
 #include "tools/tangent_host/import/memory_limit.h"
@@ -34,7 +36,7 @@ struct Stop {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& problem,
                        int exit_code = kBadInput) {
-    std::fprintf(stderr, "tangent-host: %s: %s\n", path.c_str(), problem.c_str());
+    std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(path).c_str(), Printable(problem).c_str());
     throw Stop{exit_code};
 }
 
@@ -150,6 +152,7 @@ LowSurface LowSurfaceOf(std::vector<ImportedMesh> low, const std::vector<Importe
         if (!calculated.errors.empty()) {
             throw Stop{kCalculationFailed};   // the error reporter's lines said why
         }
+        WarnIfEveryFrameIsZero(options.low, calculated, console);
         try {
             AppendLowMesh(calculated, cage.empty() ? nullptr : &cage[i], options.width,
                           options.height, surface);
@@ -276,7 +279,7 @@ int Bake(const BakeOptions& options, const char* argv0) {
         Fail(options.output, error.what(), kOutputFailed);
     }
     PrintSummary(options, written, baked, map.padded);
-    return std::fflush(stdout) == 0 ? kDone : kOutputFailed;
+    return FinishStandardOutput(kDone);
 }
 
 }  // namespace
@@ -292,7 +295,7 @@ int RunBakeCommand(const std::vector<std::string>& arguments, const char* argv0)
     }
     if (options.help) {
         std::fputs(kBakeUsage, stdout);
-        return kDone;
+        return FinishStandardOutput(kDone);
     }
     try {
         return Bake(options, argv0);

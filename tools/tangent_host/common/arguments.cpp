@@ -33,7 +33,12 @@ const char kUsage[] =
     "\n"
     "exit codes: 0 done; 1 the calculator reported an error; 2 bad command line,\n"
     "unreadable input or a mesh refused; 3 the module cannot be used; 4 the\n"
-    "output cannot be written\n";
+    "output cannot be written; 5 tangent-host-convert, which `convert` runs,\n"
+    "cannot be started (it belongs beside tangent-host)\n"
+    "\n"
+    "Every file written (-o) is whole or absent: written to a temporary file\n"
+    "beside it and renamed over it only once complete, so a refusal, a failure\n"
+    "or an interruption leaves an existing file as it was.\n";
 
 namespace {
 

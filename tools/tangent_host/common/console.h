@@ -18,7 +18,9 @@ public:
     static Console OnStderr();
 
     // The empty text closes the progress of a run: the live line is cleared,
-    // and plain output prints nothing for it.
+    // and plain output prints nothing for it.  Plain output (a file, a pipe)
+    // gets a line for a new text and for each further tenth of the way, so
+    // a long run shows how far it is without burying the warnings.
     void Progress(const std::string& text, std::uint8_t percent);
     void Warning(const std::string& text);
     void Error(const std::string& text);
@@ -32,7 +34,14 @@ private:
     std::FILE* stream_;
     bool live_;
     bool line_open_ = false;
+    std::string last_text_;           // of plain progress: the last line printed
+    unsigned last_percent_ = 0;
 };
+
+// The text with its control characters written as escapes (\n, \t, \r,
+// \xHH), so that a name from a file cannot split or rewrite a line of the
+// console.
+std::string Printable(const std::string& text);
 
 }  // namespace tangent_host
 

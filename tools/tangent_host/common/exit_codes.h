@@ -10,6 +10,9 @@ enum ExitCode : int {
     kBadInput = 2,
     kModuleUnusable = 3,
     kOutputFailed = 4,
+    // a program of the tool's own (tangent-host-convert) is missing beside it
+    // or cannot be started: an incomplete installation
+    kProgramMissing = 5,
 };
 
 }  // namespace tangent_host

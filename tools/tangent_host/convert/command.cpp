@@ -20,6 +20,8 @@
 #include "tools/tangent_host/common/exit_codes.h"
 #include "tools/tangent_host/import/mesh_import.h"
 #include "tools/tangent_host/common/module_path.h"
+#include "tools/tangent_host/common/output_file.h"
+#include "tools/tangent_host/common/zero_frames.h"
 
 namespace tangent_host {
 
@@ -31,7 +33,7 @@ struct Stop {
 };
 
 void Fail(const std::string& path, const std::string& problem, int exit_code = kBadInput) {
-    std::fprintf(stderr, "tangent-host: %s: %s\n", path.c_str(), problem.c_str());
+    std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(path).c_str(), Printable(problem).c_str());
     throw Stop{exit_code};
 }
 
@@ -105,13 +107,14 @@ std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, Console& c
 
 MapTriangles TrianglesOf(std::vector<ImportedMesh> meshes,
                          QuarvelC_SDK_105::ITangentBasisCalculator& calculator, int width,
-                         int height, Console& console) {
+                         int height, const std::string& file, Console& console) {
     MapTriangles triangles;
     for (ImportedMesh& mesh : meshes) {
         const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
         if (!calculated.errors.empty()) {
             throw Stop{kCalculationFailed};   // the error reporter's lines said why
         }
+        WarnIfEveryFrameIsZero(file, calculated, console);
         try {
             AppendMapTriangles(calculated, width, height, triangles);
         } catch (const OutputShapeError& error) {
@@ -211,11 +214,8 @@ void PrintSummary(const ConvertOptions& options, const MapImage& output, const D
 }
 
 void ShowProgress(Console& console, unsigned percent) {
-    // plain lines only at the start: a line every tenth of a second would
-    // bury the warnings
-    if (console.live() || percent == 0) {
-        console.Progress("Converting texels", static_cast<std::uint8_t>(percent));
-    }
+    // plain output takes a line a tenth of the way (the console's rule)
+    console.Progress("Converting texels", static_cast<std::uint8_t>(percent));
 }
 
 int Convert(const ConvertOptions& options, const char* argv0) {
@@ -226,7 +226,8 @@ int Convert(const ConvertOptions& options, const char* argv0) {
     MapImage output = BlankOutput(options, input);
 
     const MapTriangles triangles = TrianglesOf(std::move(meshes), session->calculator(),
-                                               output.width, output.height, console);
+                                               output.width, output.height,
+                                               options.mesh_file, console);
     const ConversionJob job{&session->calculator(), &input, &output, options.direction,
                             options.green};
     const DrawnTexels drawn = ConvertCoveredTexels(
@@ -244,7 +245,7 @@ int Convert(const ConvertOptions& options, const char* argv0) {
         Fail(options.output, error.what(), kOutputFailed);
     }
     PrintSummary(options, written, drawn, padded_count);
-    return std::fflush(stdout) == 0 ? kDone : kOutputFailed;
+    return FinishStandardOutput(kDone);
 }
 
 }  // namespace
@@ -268,7 +269,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const char* arg
     }
     if (options.help) {
         std::fputs(kConvertUsage, stdout);
-        return kDone;
+        return FinishStandardOutput(kDone);
     }
     try {
         return RunConvert(options, argv0);

@@ -1,17 +1,21 @@
 #include "tools/tangent_host/convert/image.h"
 
+#include "tools/tangent_host/common/output_file.h"
 #include "tools/tangent_host/convert/codes.h"
 #include "tools/tangent_host/import/file_check.h"
 
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
-
-#include <unistd.h>
+#include <string_view>
 
 namespace tangent_host {
 
@@ -127,11 +131,6 @@ MapImage Reexpressed(const MapImage& image, SampleKind kind, bool half_floats) {
     return result;
 }
 
-// Beside the output, so that the rename stays within one file system.
-std::string TemporaryPathFor(const std::string& path) {
-    return path + ".part-" + std::to_string(getpid());
-}
-
 ImageError NoWriterFor(const std::string& path) {
     const std::string ending = std::filesystem::path(path).extension().string();
     return ImageError("no image format to write is known for the name ending '" + ending + "'");
@@ -187,6 +186,89 @@ std::unique_ptr<oiio::ImageOutput> WriterFor(const std::string& path) {
     return output;
 }
 
+// The formats a map is written in: lossless, and each writer writes through
+// an I/O proxy (below), so that every byte it writes is checked.
+constexpr std::array<std::string_view, 8> kMapFormats = {"png",  "targa", "tiff", "openexr",
+                                                         "bmp",  "pnm",   "dpx",  "iff"};
+// Formats that store an approximation of the values given them.
+constexpr std::array<std::string_view, 7> kLossyFormats = {"jpeg", "jpeg2000", "jpegxl", "webp",
+                                                           "heif", "gif",      "hdr"};
+constexpr char kMapFormatNames[] =
+    "PNG, TGA, TIFF or OpenEXR (or BMP, PNM, DPX, IFF)";
+
+template <std::size_t N>
+bool Holds(const std::array<std::string_view, N>& list, const std::string& format) {
+    return std::find(list.begin(), list.end(), format) != list.end();
+}
+
+// Formats that hold floats; for the others a float map is written with the
+// most whole-number bits they hold (16 for PNG, 8 for TGA).
+bool HoldsFloats(const std::string& format) { return format == "tiff" || format == "openexr"; }
+
+// The writer's bytes go to an OutputFile, whose every write is checked: an
+// image library's own file writing does not always report a failed write
+// (a full disk gave a truncated PNG and a success).  The first failure is
+// kept, and every write after it is refused, so the writer stops early
+// where it looks.
+class CheckedProxy final : public oiio::Filesystem::IOProxy {
+public:
+    CheckedProxy(OutputFile& file, const std::string& name)
+        : IOProxy(name, IOProxy::Write), file_(file) {}
+
+    const char* proxytype() const override { return "checked"; }
+
+    size_t write(const void* data, size_t size) override {
+        const size_t written = pwrite(data, size, m_pos);
+        m_pos += static_cast<int64_t>(written);
+        return written;
+    }
+
+    size_t pwrite(const void* data, size_t size, int64_t offset) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_.empty() || offset < 0) {
+            return 0;
+        }
+        try {
+            file_.WriteAt(data, size, static_cast<std::uint64_t>(offset));
+            return size;
+        } catch (const OutputError& error) {
+            failure_ = error.what();
+            return 0;
+        }
+    }
+
+    size_t read(void* data, size_t size) override {
+        const size_t done = pread(data, size, m_pos);
+        m_pos += static_cast<int64_t>(done);
+        return done;
+    }
+
+    size_t pread(void* data, size_t size, int64_t offset) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return offset < 0 ? 0 : file_.ReadAt(data, size, static_cast<std::uint64_t>(offset));
+    }
+
+    size_t size() const override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<size_t>(file_.size());
+    }
+
+    std::string failure() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return failure_;
+    }
+
+private:
+    OutputFile& file_;
+    mutable std::mutex mutex_;
+    std::string failure_;
+};
+
+std::string FormatOfPath(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.empty() ? "" : FormatForEnding(LowerCase(extension.substr(1)));
+}
+
 }  // namespace
 
 MapImage ReadMap(const std::string& path) {
@@ -224,56 +306,74 @@ MapImage ReadMap(const std::string& path) {
 }
 
 void CheckWritableFormat(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    const std::string format = extension.empty() ? "" : FormatForEnding(LowerCase(extension.substr(1)));
+    const std::string format = FormatOfPath(path);
     std::string writers;
     oiio::getattribute("output_format_list", writers);
-    for (const std::string& writer : Split(writers, ',')) {
-        if (!format.empty() && writer == format) {
-            return;
-        }
+    const std::vector<std::string> known = Split(writers, ',');
+    if (format.empty() || std::find(known.begin(), known.end(), format) == known.end()) {
+        throw NoWriterFor(path);
     }
-    throw NoWriterFor(path);
+    if (Holds(kLossyFormats, format)) {
+        throw ImageError("is " + format + ", a lossy format, which would change the normals; " +
+                         "a normal map is written as " + kMapFormatNames);
+    }
+    if (!Holds(kMapFormats, format)) {
+        throw ImageError("is " + format + ", not a format normal maps are written in here; " +
+                         "they are written as " + kMapFormatNames);
+    }
 }
 
 MapImage WriteMap(const std::string& path, const MapImage& image) {
+    CheckWritableFormat(path);
+    const std::string format = FormatOfPath(path);
+    // what is written: the image, or the same vectors in a kind the format
+    // holds; both outlive the writing, as the kind written is returned
+    MapImage narrowed;
+    MapImage reexpressed;
+    const MapImage* stored = &image;
+    if (image.kind == SampleKind::Float && !HoldsFloats(format)) {
+        narrowed = Reexpressed(image, SampleKind::Code16, false);
+        stored = &narrowed;
+    }
     auto output = WriterFor(path);
-    oiio::ImageSpec header(image.width, image.height, image.channels, FileTypeOf(image));
+    oiio::ImageSpec header(stored->width, stored->height, stored->channels, FileTypeOf(*stored));
     // PNG's default deflate level costs several times the conversion itself
     // for a large map, for a few percent of file size.
     header.attribute("png:compressionLevel", 3);
-    const std::string temporary = TemporaryPathFor(path);
-    bool written = output->open(temporary, header);
-    MapImage reexpressed;
-    const MapImage* stored = &image;
-    if (written) {
-        // the writer may have taken another kind than asked for
-        const oiio::TypeDesc taken = output->spec().format;
-        const std::optional<SampleKind> kind = KindWritten(taken);
-        const bool half = taken == oiio::TypeDesc::HALF;
-        if (kind && (*kind != image.kind || half != image.half_floats)) {
-            reexpressed = Reexpressed(image, *kind, half);
-            stored = &reexpressed;
+    try {
+        OutputFile file(path);
+        CheckedProxy proxy(file, path);
+        bool written = output->set_ioproxy(&proxy) && output->open(path, header);
+        if (written) {
+            // the writer may have taken another kind than asked for
+            const oiio::TypeDesc taken = output->spec().format;
+            const std::optional<SampleKind> kind = KindWritten(taken);
+            const bool half = taken == oiio::TypeDesc::HALF;
+            if (kind && (*kind != stored->kind || half != stored->half_floats)) {
+                reexpressed = Reexpressed(*stored, *kind, half);
+                stored = &reexpressed;
+            }
+            written = WritePixels(*output, *stored);
         }
-        written = WritePixels(*output, *stored);
+        written = output->close() && written;
+        const std::string library_error = output->geterror();
+        if (!proxy.failure().empty()) {
+            throw ImageError(proxy.failure());
+        }
+        if (!written) {
+            throw ImageError("cannot be written: " + Reason(library_error));
+        }
+        file.Commit();
+    } catch (const OutputError& error) {
+        throw ImageError(error.what());
     }
-    written = output->close() && written;
-    std::error_code error;
-    if (written) {
-        std::filesystem::rename(temporary, path, error);
-    }
-    if (!written || error) {
-        const std::string reason = written ? error.message() : Reason(output->geterror());
-        std::filesystem::remove(temporary, error);
-        throw ImageError("cannot be written: " + reason);
-    }
-    MapImage format;
-    format.width = stored->width;
-    format.height = stored->height;
-    format.channels = stored->channels;
-    format.kind = stored->kind;
-    format.half_floats = stored->half_floats;
-    return format;
+    MapImage format_written;
+    format_written.width = stored->width;
+    format_written.height = stored->height;
+    format_written.channels = stored->channels;
+    format_written.kind = stored->kind;
+    format_written.half_floats = stored->half_floats;
+    return format_written;
 }
 
 }  // namespace tangent_host

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,6 +19,8 @@
 #include "tools/tangent_host/import/mesh_import.h"
 #include "tools/tangent_host/main/module_info.h"
 #include "tools/tangent_host/common/module_path.h"
+#include "tools/tangent_host/common/output_file.h"
+#include "tools/tangent_host/common/zero_frames.h"
 #include "tools/tangent_host/main/row_writers.h"
 #include "tools/tangent_host/main/subcommand.h"
 #include "tools/tangent_host/main/summary.h"
@@ -33,8 +34,9 @@ struct Outcome {
 };
 
 void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, ImportedMesh mesh,
-                   Console& console, Outcome& outcome) {
+                   const std::string& file, Console& console, Outcome& outcome) {
     const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
+    WarnIfEveryFrameIsZero(file, calculated, console);
     if (!calculated.errors.empty()) {
         outcome.summary.failed.push_back(calculated.label);
         return;
@@ -49,25 +51,23 @@ void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, Import
     }
 }
 
-bool WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
+// The rows to -o's file, whole or not at all; "-" is standard output, which
+// the caller checks once everything is printed.  Throws OutputError.
+void WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
     const auto write = [&](std::ostream& out) {
         if (options.format == RowFormat::Json) {
             WriteJson(out, rows);
         } else {
             WriteTsv(out, rows);
         }
-        out.flush();
-        return static_cast<bool>(out);
     };
     if (*options.output == "-") {
-        return write(std::cout);
+        write(std::cout);
+        return;
     }
-    std::ofstream file(*options.output, std::ios::binary | std::ios::trunc);
-    if (!file || !write(file)) {
-        return false;
-    }
-    file.close();
-    return static_cast<bool>(file);
+    OutputFile file(*options.output);
+    write(file.stream());
+    file.Commit();
 }
 
 ImportSettings ImportSettingsOf(const Options& options) {
@@ -87,7 +87,7 @@ int Run(const Options& options, const char* argv0) {
     if (options.info) {
         PrintModuleInfo(stdout, *session);
         if (options.input.empty()) {
-            return std::fflush(stdout) == 0 ? kDone : kOutputFailed;
+            return FinishStandardOutput(kDone);
         }
     }
 
@@ -95,7 +95,8 @@ int Run(const Options& options, const char* argv0) {
     try {
         file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s: %s\n", options.input.c_str(), error.what());
+        std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(options.input).c_str(),
+                     Printable(error.what()).c_str());
         return kBadInput;
     }
 
@@ -112,26 +113,27 @@ int Run(const Options& options, const char* argv0) {
         outcome.summary.refused.push_back(refused.label);
     }
     for (ImportedMesh& mesh : file.meshes) {
-        CalculateMesh(session->calculator(), std::move(mesh), console, outcome);
+        CalculateMesh(session->calculator(), std::move(mesh), options.input, console, outcome);
     }
 
-    if (options.output) {
-        if (!WriteRows(options, outcome.rows)) {
-            std::fprintf(stderr, "tangent-host: cannot write %s\n", options.output->c_str());
+    // A refused mesh makes the run a refusal: no rows, and an existing -o
+    // file stays as it was.
+    if (options.output && outcome.summary.refused.empty()) {
+        try {
+            WriteRows(options, outcome.rows);
+        } catch (const OutputError& error) {
+            console.Error(*options.output + ": " + error.what());
             return kOutputFailed;
         }
-    } else {
+    } else if (!options.output) {
         outcome.summary.total_seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         PrintSummary(stdout, outcome.summary);
-        if (std::fflush(stdout) != 0) {
-            return kOutputFailed;
-        }
     }
     if (!outcome.summary.refused.empty()) {
-        return kBadInput;
+        return FinishStandardOutput(kBadInput);
     }
-    return outcome.summary.failed.empty() ? kDone : kCalculationFailed;
+    return FinishStandardOutput(outcome.summary.failed.empty() ? kDone : kCalculationFailed);
 }
 
 }  // namespace
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
-        return kDone;
+        return FinishStandardOutput(kDone);
     }
     try {
         return Run(options, argc > 0 ? argv[0] : nullptr);

@@ -19,7 +19,8 @@ std::string FormatFloat(float value);
 // a mesh name are written \t, \n, \r and \\.
 void WriteTsv(std::ostream& out, const std::vector<MeshRows>& meshes);
 
-// An array of one object per corner, one object a line.
+// An array of one object per corner, one object a line; always valid UTF-8
+// (a byte of a mesh name that is not UTF-8 becomes U+FFFD).
 void WriteJson(std::ostream& out, const std::vector<MeshRows>& meshes);
 
 }  // namespace tangent_host

@@ -1,7 +1,6 @@
 #include "tools/tangent_host/main/subcommand.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "tools/tangent_host/common/console.h"
 #include "tools/tangent_host/common/exit_codes.h"
 #include "tools/tangent_host/common/module_path.h"
 
@@ -32,8 +32,10 @@ int RunSubcommand(const char* program, int argc, char** argv) {
 #else
     execv(path.c_str(), arguments.data());
 #endif
-    std::fprintf(stderr, "tangent-host: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
-    return kCalculationFailed;
+    const int error_number = errno;
+    Console::OnStderr().Error("cannot start " + path + ": " + std::strerror(error_number) +
+                              " (it belongs beside tangent-host; the installation is incomplete)");
+    return kProgramMissing;
 }
 
 }  // namespace tangent_host

@@ -5,6 +5,8 @@
 #include <set>
 #include <tuple>
 
+#include "tools/tangent_host/common/console.h"
+
 namespace tangent_host {
 
 namespace {
@@ -74,7 +76,7 @@ std::string MadeNormalsText(const MeshStats& mesh) {
 void PrintMeshLine(std::FILE* out, const MeshStats& mesh) {
     std::fprintf(out,
                  "  %s: faces %s, %llu corners, %llu distinct tangents, %llu zero frames%s, %s\n",
-                 mesh.label.c_str(), FaceCount(mesh).c_str(),
+                 Printable(mesh.label).c_str(), FaceCount(mesh).c_str(),
                  static_cast<unsigned long long>(mesh.corners),
                  static_cast<unsigned long long>(mesh.distinct_tangents),
                  static_cast<unsigned long long>(mesh.zero_frames),
@@ -121,7 +123,7 @@ MeshStats StatsOf(const CalculatedMesh& mesh, const std::vector<CornerRow>& rows
 
 void PrintSummary(std::FILE* out, const RunSummary& summary) {
     const MeshStats total = Totals(summary.meshes);
-    std::fprintf(out, "file: %s\n", summary.file.c_str());
+    std::fprintf(out, "file: %s\n", Printable(summary.file).c_str());
     std::fprintf(out, "meshes: %s\n", MeshCount(summary).c_str());
     if (PrintsMeshLines(summary)) {
         for (const MeshStats& mesh : summary.meshes) {

@@ -65,12 +65,16 @@ TEST_P(AssimpModel, ConvertsAFlatMapThereAndBack) {
         RunTool({"convert", Model(GetParam().file), "--object-space", object, "-o", back});
     ASSERT_EQ(again.exit_code, 0) << again.err;
     const auto map = tangent_host::ReadMap(back);
+    // a float map to PNG: 16 bits, the nearest depth PNG holds
+    EXPECT_EQ(map.kind, SampleKind::Code16);
+    // within two codes of the 8-bit map the round trip started from
+    const double tolerance = 2 * map_files::OneCode(SampleKind::Code8);
     for (int y = 0; y < map.height; ++y) {
         for (int x = 0; x < map.width; ++x) {
-            const float* codes = &map.samples[map.Offset(x, y)];
-            EXPECT_NEAR(codes[0], 128, 2) << x << "," << y;
-            EXPECT_NEAR(codes[1], 128, 2) << x << "," << y;
-            EXPECT_NEAR(codes[2], 255, 2) << x << "," << y;
+            const map_files::Vector normal = map_files::TexelVector(map, x, y);
+            EXPECT_NEAR(normal[0], 0, tolerance) << x << "," << y;
+            EXPECT_NEAR(normal[1], 0, tolerance) << x << "," << y;
+            EXPECT_NEAR(normal[2], 1, tolerance) << x << "," << y;
         }
     }
 }

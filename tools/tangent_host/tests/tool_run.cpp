@@ -60,12 +60,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::vector<std::string> ToolResult::ErrLines() const { return SplitLines(err); }
 
-ToolResult RunTool(const std::vector<std::string>& arguments) {
+RunningTool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& stdout_path) {
     static int run = 0;
-    const std::string out_path = (TempDir() / ("out" + std::to_string(run))).string();
-    const std::string err_path = (TempDir() / ("err" + std::to_string(run++))).string();
+    RunningTool tool;
+    tool.out_path = (TempDir() / ("out" + std::to_string(run))).string();
+    tool.err_path = (TempDir() / ("err" + std::to_string(run++))).string();
 
-    std::vector<std::string> words{TANGENT_HOST_PATH};
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -78,16 +80,23 @@ ToolResult RunTool(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     constexpr int kWrite = O_WRONLY | O_CREAT | O_TRUNC;
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), kWrite, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), kWrite, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (stdout_path.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, tool.out_path.c_str(), kWrite, 0600);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, tool.err_path.c_str(), kWrite, 0600);
+    const int spawned = posix_spawn(&tool.pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + words[0]);
     }
+    return tool;
+}
+
+ToolResult WaitTool(const RunningTool& tool) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(tool.pid, &status, 0);
 
     ToolResult result;
     if (WIFEXITED(status)) {
@@ -95,10 +104,23 @@ ToolResult RunTool(const std::vector<std::string>& arguments) {
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }
-    result.out = ReadFile(out_path);
-    result.err = ReadFile(err_path);
+    result.out = ReadFile(tool.out_path);
+    result.err = ReadFile(tool.err_path);
     return result;
 }
+
+ToolResult RunTool(const std::vector<std::string>& arguments) {
+    return WaitTool(StartProgram(TANGENT_HOST_PATH, arguments));
+}
+
+ToolResult RunToolWithStdout(const std::vector<std::string>& arguments,
+                             const std::string& stdout_path) {
+    return WaitTool(StartProgram(TANGENT_HOST_PATH, arguments, stdout_path));
+}
+
+std::string ToolPath() { return TANGENT_HOST_PATH; }
+
+std::string TempDirectoryPath() { return TempDir().string(); }
 
 std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 

@@ -18,6 +18,29 @@ struct ToolResult {
 
 ToolResult RunTool(const std::vector<std::string>& arguments);
 
+// With standard output going to stdout_path (opened for writing, as it is:
+// /dev/full, a file on a full disk).
+ToolResult RunToolWithStdout(const std::vector<std::string>& arguments,
+                             const std::string& stdout_path);
+
+// A program started and not yet waited for, so that a test can signal it.
+struct RunningTool {
+    int pid = -1;
+    std::string out_path;
+    std::string err_path;
+};
+
+// `program` (a path) with the arguments; its stdout to stdout_path when one
+// is given.
+RunningTool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& stdout_path = "");
+ToolResult WaitTool(const RunningTool& tool);
+
+// The built tangent-host.
+std::string ToolPath();
+// The folder of WriteTempFile's files.
+std::string TempDirectoryPath();
+
 std::string Example(const std::string& name);
 std::string TestData(const std::string& name);
 

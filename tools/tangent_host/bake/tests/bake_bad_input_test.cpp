@@ -139,6 +139,27 @@ TEST(BakeOutput, IsReplacedOnlyByACompleteMap) {
         << failed.err;
 }
 
+// An output name no map can be written under is refused before any work:
+// the line names the output, not the inputs that do not exist either, and
+// nothing is written.
+TEST(BakeOutput, ANameOfNoMapFormatIsRefusedFirst) {
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {{"map.nope", "no image format to write is known for the name ending '.nope'"},
+                 {"map.jpg", "lossy"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string output = tool_run::TempDirectoryPath() + "/bake-" + test.name;
+        const auto result = RunTool({"bake", "/nonexistent/low.obj", "/nonexistent/high.obj", "-o", output});
+        EXPECT_EQ(result.exit_code, 2);
+        ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+        EXPECT_EQ(result.err.rfind("tangent-host: " + output + ": ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(test.says), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+}
+
 // The allocators of valgrind and AddressSanitizer reserve more address space
 // than any small limit leaves, and end the program where it runs out.
 bool AllocatorReservesAddressSpace() {

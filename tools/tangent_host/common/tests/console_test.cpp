@@ -55,6 +55,43 @@ TEST(Console, PrintsALineEachElsewhereAndNothingForTheClosingReport) {
               "tangent-host: 100% Finished calculating tangents for a\n");
 }
 
+// A long run reports often; plain output keeps a line for each further
+// tenth of the way and for each new text.
+void SayEveryPercent(Console& console) {
+    for (unsigned percent = 0; percent <= 100; ++percent) {
+        console.Progress("Converting texels", static_cast<std::uint8_t>(percent));
+    }
+    console.Progress("", 0);
+    console.Progress("Converting texels", 0);
+    console.Progress("Converting texels", 5);
+    console.Progress("Other", 5);
+}
+
+TEST(Console, PrintsPlainProgressATenthOfTheWayAtATime) {
+    std::string expected;
+    for (unsigned percent = 0; percent <= 100; percent += 10) {
+        char line[64];
+        std::snprintf(line, sizeof line, "tangent-host: %3u%% Converting texels\n", percent);
+        expected += line;
+    }
+    expected += "tangent-host:   0% Converting texels\n";
+    expected += "tangent-host:   5% Other\n";
+    EXPECT_EQ(Written(false, SayEveryPercent), expected);
+}
+
+void SayControlCharacters(Console& console) {
+    console.Progress("for a\nb\x1b[2J", 0);
+    console.Warning("mesh 'a\tb\rc': odd");
+    console.Error("mesh 'a\x7f': bad");
+}
+
+TEST(Console, EscapesControlCharactersSoEveryTextStaysOneLine) {
+    EXPECT_EQ(Written(false, SayControlCharacters),
+              "tangent-host:   0% for a\\nb\\x1b[2J\n"
+              "tangent-host: warning: mesh 'a\\tb\\rc': odd\n"
+              "tangent-host: error: mesh 'a\\x7f': bad\n");
+}
+
 TEST(FormatFloat, KeepsSignedZerosAndNamesNonFiniteValues) {
     EXPECT_EQ(FormatFloat(0.0f), "0");
     EXPECT_EQ(FormatFloat(-0.0f), "-0");

@@ -97,10 +97,15 @@ TEST_P(MadeNormals, OfAFlatQuadAreItsFaceNormal) {
 }
 
 // The meshes that have normals are not shown to Assimp's generator: their
-// rows are those of a run that makes no normals, to the bit.
+// rows are those of a run that makes no normals, to the bit (on the mesh
+// alone, as with keep the mixed file is refused and writes no rows).
 TEST_P(MadeNormals, LeaveMeshesWithNormalsAsTheyAre) {
     const std::string mixed = TestData("normals_in_one_mesh.obj");
-    const auto kept = RowsOf(mixed, "keep", 2);
+    const std::string text = tool_run::ReadFile(mixed);
+    const std::string stored_alone =
+        tool_run::WriteTempFile("stored_alone.obj", text.substr(0, text.find("o missing")));
+    EXPECT_TRUE(RowsOf(mixed, "keep", 2).empty());
+    const auto kept = RowsOf(stored_alone, "keep");
     const auto made = RowsOf(mixed, Normals());
     EXPECT_EQ(RowsOfMesh(made, "stored"), RowsOfMesh(kept, "stored"));
     ASSERT_EQ(RowsOfMesh(kept, "stored").size(), 4u);

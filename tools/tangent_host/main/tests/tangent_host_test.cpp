@@ -322,7 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OutputFile, ThatCannotBeWrittenGivesExitCodeFour) {
     const auto result = RunTool({Example("cube.obj"), "-o", "/nonexistent/dir/rows.tsv"});
     EXPECT_EQ(result.exit_code, 4);
-    EXPECT_NE(result.err.find("cannot write /nonexistent/dir/rows.tsv"), std::string::npos);
+    EXPECT_NE(result.err.find("/nonexistent/dir/rows.tsv: cannot be written: No such file or directory"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace
