@@ -23,6 +23,11 @@ constexpr char kClearLine[] = "\r\x1b[K";
 
 }  // namespace
 
+void PrintError(const std::string& text) {
+    std::fprintf(stderr, "tangent-host: error: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
 Console Console::OnStderr() { return Console(stderr, IsTerminal(stderr)); }
 
 void Console::Progress(const std::string& text, std::uint8_t percent) {

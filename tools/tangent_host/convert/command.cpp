@@ -18,6 +18,8 @@
 #include "tools/tangent_host/convert/triangles.h"
 #include "tools/tangent_host/common/corner_rows.h"
 #include "tools/tangent_host/common/exit_codes.h"
+#include "tools/tangent_host/import/import_process.h"
+#include "tools/tangent_host/import/memory_limit.h"
 #include "tools/tangent_host/import/mesh_import.h"
 #include "tools/tangent_host/common/module_path.h"
 
@@ -31,7 +33,7 @@ struct Stop {
 };
 
 void Fail(const std::string& path, const std::string& problem, int exit_code = kBadInput) {
-    std::fprintf(stderr, "tangent-host: %s: %s\n", path.c_str(), problem.c_str());
+    PrintError(path + ": " + problem);
     throw Stop{exit_code};
 }
 
@@ -40,7 +42,7 @@ std::unique_ptr<host::PluginSession> LoadModule(const ConvertOptions& options, c
     try {
         return std::make_unique<host::PluginSession>(path);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         throw Stop{kModuleUnusable};
     }
 }
@@ -75,16 +77,19 @@ std::string LabelList(const ImportedFile& file) {
 std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, Console& console) {
     ImportedFile file;
     try {
-        // In this process: OpenImageIO's libraries start threads as they load,
-        // and a process with threads is no place to fork the bounded import
-        // from.  The file's own normals, as convert offers no --normals.
-        file = ImportMeshFile(options.mesh_file, {NormalMaking::Keep, 0});
+        file = ImportInOwnProcess(
+            options.mesh_file,
+            {options.normals, options.max_memory.value_or(DefaultMemoryLimit())});
+    } catch (const std::bad_alloc&) {
+        // the import's own limit is the child's; this is the tool's memory
+        Fail(options.mesh_file, "not enough memory to hold its imported meshes");
     } catch (const std::exception& error) {
         Fail(options.mesh_file, error.what());
     }
     for (const RefusedMesh& refused : file.refused) {
         if (!options.mesh || *options.mesh == refused.label) {
-            Fail(options.mesh_file, "mesh '" + refused.label + "' " + refused.reason);
+            Fail(options.mesh_file, "mesh '" + refused.label + "' " + refused.reason +
+                                        (refused.advice.empty() ? "" : " (" + refused.advice + ")"));
         }
     }
     std::vector<ImportedMesh> meshes;
@@ -103,19 +108,19 @@ std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, Console& c
     return meshes;
 }
 
-MapTriangles TrianglesOf(std::vector<ImportedMesh> meshes,
+MapTriangles TrianglesOf(std::vector<ImportedMesh> meshes, const std::string& file,
                          QuarvelC_SDK_105::ITangentBasisCalculator& calculator, int width,
                          int height, Console& console) {
     MapTriangles triangles;
     for (ImportedMesh& mesh : meshes) {
-        const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
+        const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), file, console);
         if (!calculated.errors.empty()) {
             throw Stop{kCalculationFailed};   // the error reporter's lines said why
         }
         try {
             AppendMapTriangles(calculated, width, height, triangles);
         } catch (const OutputShapeError& error) {
-            console.Error("mesh '" + calculated.label + "': " + error.what());
+            console.Error(file + ": mesh '" + calculated.label + "': " + error.what());
             throw Stop{kCalculationFailed};
         }
     }
@@ -225,7 +230,7 @@ int Convert(const ConvertOptions& options, const char* argv0) {
     std::vector<ImportedMesh> meshes = ImportMeshes(options, console);
     MapImage output = BlankOutput(options, input);
 
-    const MapTriangles triangles = TrianglesOf(std::move(meshes), session->calculator(),
+    const MapTriangles triangles = TrianglesOf(std::move(meshes), options.mesh_file, session->calculator(),
                                                output.width, output.height, console);
     const ConversionJob job{&session->calculator(), &input, &output, options.direction,
                             options.green};
@@ -262,8 +267,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const char* arg
     try {
         options = ParseConvertArguments(arguments);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tangent-host: %s (tangent-host convert --help tells more)\n",
-                     error.what());
+        PrintError(std::string(error.what()) + " (tangent-host convert --help tells more)");
         return kBadInput;
     }
     if (options.help) {
@@ -273,11 +277,10 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const char* arg
     try {
         return RunConvert(options, argv0);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "tangent-host: %s: not enough memory for the map\n",
-                     options.output.c_str());
+        PrintError(options.output + ": not enough memory for the map");
         return kOutputFailed;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         return kCalculationFailed;
     }
 }

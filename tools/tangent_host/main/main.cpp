@@ -15,6 +15,7 @@
 #include "tools/tangent_host/common/console.h"
 #include "tools/tangent_host/common/corner_rows.h"
 #include "tools/tangent_host/common/exit_codes.h"
+#include "tools/tangent_host/import/import_child.h"
 #include "tools/tangent_host/import/import_process.h"
 #include "tools/tangent_host/import/memory_limit.h"
 #include "tools/tangent_host/import/mesh_import.h"
@@ -34,7 +35,8 @@ struct Outcome {
 
 void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, ImportedMesh mesh,
                    Console& console, Outcome& outcome) {
-    const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
+    const CalculatedMesh calculated =
+        Calculate(calculator, std::move(mesh), outcome.summary.file, console);
     if (!calculated.errors.empty()) {
         outcome.summary.failed.push_back(calculated.label);
         return;
@@ -44,7 +46,7 @@ void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, Import
         outcome.summary.meshes.push_back(StatsOf(calculated, rows));
         outcome.rows.push_back({calculated.label, std::move(rows)});
     } catch (const OutputShapeError& error) {
-        console.Error("mesh '" + calculated.label + "': " + error.what());
+        console.Error(outcome.summary.file + ": mesh '" + calculated.label + "': " + error.what());
         outcome.summary.failed.push_back(calculated.label);
     }
 }
@@ -81,7 +83,7 @@ int Run(const Options& options, const char* argv0) {
     try {
         session = std::make_unique<host::PluginSession>(module_path);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         return kModuleUnusable;
     }
     if (options.info) {
@@ -95,7 +97,7 @@ int Run(const Options& options, const char* argv0) {
     try {
         file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s: %s\n", options.input.c_str(), error.what());
+        PrintError(options.input + ": " + error.what());
         return kBadInput;
     }
 
@@ -117,7 +119,7 @@ int Run(const Options& options, const char* argv0) {
 
     if (options.output) {
         if (!WriteRows(options, outcome.rows)) {
-            std::fprintf(stderr, "tangent-host: cannot write %s\n", options.output->c_str());
+            PrintError("cannot write " + *options.output);
             return kOutputFailed;
         }
     } else {
@@ -139,6 +141,9 @@ int Run(const Options& options, const char* argv0) {
 
 int main(int argc, char** argv) {
     using namespace tangent_host;
+    if (IsImportChildCall(argc, argv)) {
+        return RunImportChild(argc, argv);
+    }
     if (argc > 1 && std::string(argv[1]) == "convert") {
         return RunSubcommand(kConvertProgram, argc, argv);
     }
@@ -146,7 +151,7 @@ int main(int argc, char** argv) {
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tangent-host: %s (tangent-host --help tells more)\n", error.what());
+        PrintError(std::string(error.what()) + " (tangent-host --help tells more)");
         return kBadInput;
     }
     if (options.help) {
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
     try {
         return Run(options, argc > 0 ? argv[0] : nullptr);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         return kCalculationFailed;
     }
 }

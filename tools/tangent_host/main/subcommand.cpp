@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include "tools/tangent_host/common/console.h"
 #include "tools/tangent_host/common/exit_codes.h"
 #include "tools/tangent_host/common/module_path.h"
 
@@ -32,7 +33,7 @@ int RunSubcommand(const char* program, int argc, char** argv) {
 #else
     execv(path.c_str(), arguments.data());
 #endif
-    std::fprintf(stderr, "tangent-host: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
+    PrintError("cannot run " + path + ": " + std::strerror(errno));
     return kCalculationFailed;
 }
 
