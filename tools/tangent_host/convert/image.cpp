@@ -1,6 +1,7 @@
 #include "tools/tangent_host/convert/image.h"
 
 #include "tools/tangent_host/convert/codes.h"
+#include "tools/tangent_host/convert/stderr_capture.h"
 #include "tools/tangent_host/import/file_check.h"
 
 #include <OpenImageIO/imageio.h>
@@ -19,7 +20,14 @@ namespace {
 
 namespace oiio = OIIO;
 
-std::string Reason(const std::string& text) {
+// OpenImageIO's pending errors, one to a line, as the tail of one line.
+std::string Reason(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+        text.replace(at, 1, "; ");
+    }
     return text.empty() ? std::string("no reason given") : text;
 }
 
@@ -187,14 +195,14 @@ std::unique_ptr<oiio::ImageOutput> WriterFor(const std::string& path) {
     return output;
 }
 
-}  // namespace
-
-MapImage ReadMap(const std::string& path) {
-    CheckReadable(path);
+MapImage ReadImageFile(const std::string& path) {
     auto input = oiio::ImageInput::open(path);
     if (!input) {
         throw ImageError("cannot be read as an image: " + Reason(oiio::geterror()));
     }
+    // errors are kept per thread: read on this one, so that geterror has
+    // them all and none is left to be printed when the reader is destroyed
+    input->threads(1);
     // the image's header: its size, channels and sample type, without its
     // named metadata
     const oiio::ImageSpec header = input->spec_dimensions(0);
@@ -221,6 +229,20 @@ MapImage ReadMap(const std::string& path) {
         ReadSamples(*input, image.kind, image.channels, image.Offset(0, image.height));
     input->close();
     return image;
+}
+
+}  // namespace
+
+MapImage ReadMap(const std::string& path) {
+    CheckReadable(path);
+    StderrCapture capture;
+    try {
+        MapImage image = ReadImageFile(path);
+        (void)capture.Finish();
+        return image;
+    } catch (const ImageError& error) {
+        throw ImageError(WithCapturedText(error.what(), capture.Finish()));
+    }
 }
 
 void CheckWritableFormat(const std::string& path) {
