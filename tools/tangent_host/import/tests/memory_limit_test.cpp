@@ -69,7 +69,7 @@ TEST_P(OverTheLimit, IsRefusedWithOneLineAndNoOutput) {
     const auto result = RunTool(arguments);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_EQ(result.err, "tangent-host: " + kOutOfMemoryFile +
+    EXPECT_EQ(result.err, "tangent-host: error: " + kOutOfMemoryFile +
                               ": needs more memory to import than the limit of " +
                               tangent_host::SizeText(GetParam().limit) + " (--max-memory)\n");
     EXPECT_FALSE(std::filesystem::exists(output));
