@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +96,11 @@ TEST_P(BothPrograms, RefuseAFaceIndexPastTheEndTheSameWayEveryRun) {
 class RunningTool {
 public:
     explicit RunningTool(const std::vector<std::string>& arguments) {
+        // the children the test ends by a signal leave no core file behind
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
         err_path_ = WriteTempFile("running-err-" + std::to_string(++runs_), "");
         std::vector<std::string> words{TANGENT_HOST_PATH};
         words.insert(words.end(), arguments.begin(), arguments.end());
