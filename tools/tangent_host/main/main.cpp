@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ int Run(const Options& options, const char* argv0) {
     ImportedFile file;
     try {
         file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
+    } catch (const std::bad_alloc&) {
+        // the import's own limit is the child's; this is the tool's memory
+        PrintError(options.input + ": not enough memory to hold its imported meshes");
+        return kBadInput;
     } catch (const std::exception& error) {
         PrintError(options.input + ": " + error.what());
         return kBadInput;
