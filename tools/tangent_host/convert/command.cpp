@@ -1,5 +1,7 @@
 #include "tools/tangent_host/convert/command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -74,12 +76,22 @@ std::string LabelList(const ImportedFile& file) {
 
 // The meshes the map is drawn from: the one named, or all; a refused one
 // among them stops the run, as a map drawn without it would be wrong.
-std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, Console& console) {
+// The import child is tangent-host's import mode where tangent-host is beside
+// this program: started anew, this program would first load OpenImageIO's
+// few hundred libraries, some 0.4 s, for nothing.
+std::string ImportProgram(const char* argv0) {
+    const std::string main_program = PathBesideTool(argv0, "tangent-host");
+    return access(main_program.c_str(), X_OK) == 0 ? main_program : std::string();
+}
+
+std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, const char* argv0,
+                                       Console& console) {
     ImportedFile file;
     try {
         file = ImportInOwnProcess(
             options.mesh_file,
-            {options.normals, options.max_memory.value_or(DefaultMemoryLimit())});
+            {options.normals, options.max_memory.value_or(DefaultMemoryLimit())},
+            ImportProgram(argv0));
     } catch (const std::bad_alloc&) {
         // the import's own limit is the child's; this is the tool's memory
         Fail(options.mesh_file, "not enough memory to hold its imported meshes");
@@ -227,7 +239,7 @@ int Convert(const ConvertOptions& options, const char* argv0) {
     const std::unique_ptr<host::PluginSession> session = LoadModule(options, argv0);
     const MapImage input = ReadInput(options);
     Console console = Console::OnStderr();
-    std::vector<ImportedMesh> meshes = ImportMeshes(options, console);
+    std::vector<ImportedMesh> meshes = ImportMeshes(options, argv0, console);
     MapImage output = BlankOutput(options, input);
 
     const MapTriangles triangles = TrianglesOf(std::move(meshes), options.mesh_file, session->calculator(),

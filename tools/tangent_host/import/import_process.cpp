@@ -86,9 +86,10 @@ std::string OwnExecutable() {
 // posix_spawn rather than fork: the tool may hold threads (convert's image
 // library starts some as it loads), and a forked copy of a process with
 // threads may find a lock held by a thread it does not have.
-pid_t StartChild(const std::string& path, const ImportSettings& settings, int result_fd,
-                 int diagnostics_fd, int ran_out_fd) {
-    std::string program = OwnExecutable();
+pid_t StartChild(const std::string& path, const ImportSettings& settings,
+                 const std::string& program_path, int result_fd, int diagnostics_fd,
+                 int ran_out_fd) {
+    std::string program = program_path.empty() ? OwnExecutable() : program_path;
     std::string mode = kMode;
     std::string normals(1, static_cast<char>('0' + static_cast<int>(settings.normals)));
     std::string limit = std::to_string(settings.memory_limit);
@@ -249,15 +250,16 @@ ImportedFile Judge(Received& received, int status, bool ran_out, const std::stri
 
 }  // namespace
 
-ImportedFile ImportInOwnProcess(const std::string& path, const ImportSettings& settings) {
+ImportedFile ImportInOwnProcess(const std::string& path, const ImportSettings& settings,
+                                const std::string& program) {
     Pipe result;
     Pipe diagnostics;
     Pipe ran_out;
     MakePipe(result);
     MakePipe(diagnostics);
     MakePipe(ran_out);
-    ChildGuard child(StartChild(path, settings, result.write.get(), diagnostics.write.get(),
-                                ran_out.write.get()));
+    ChildGuard child(StartChild(path, settings, program, result.write.get(),
+                                diagnostics.write.get(), ran_out.write.get()));
     result.write.Close();
     diagnostics.write.Close();
     ran_out.write.Close();

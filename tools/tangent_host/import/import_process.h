@@ -34,7 +34,11 @@ public:
 // unless an allocation had failed before it.  Throws MemoryLimitError when
 // the import ran out of memory, InputError when the file cannot be used or
 // the import ended otherwise than by handing a file back.
-ImportedFile ImportInOwnProcess(const std::string& path, const ImportSettings& settings);
+//
+// `program` is the program started in its import mode: either of the two,
+// both have it; empty: the running one.
+ImportedFile ImportInOwnProcess(const std::string& path, const ImportSettings& settings,
+                                const std::string& program = {});
 
 }  // namespace tangent_host
 
