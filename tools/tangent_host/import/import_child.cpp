@@ -1,5 +1,6 @@
 #include "tools/tangent_host/import/import_child.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,9 +121,13 @@ void ImportAndSend(const ChildArguments& arguments, DescriptorSink& out) {
 
 }  // namespace
 
+// Only as the tool starts it: with the result's pipe open where the child
+// writes it, so that a user who types the mode by chance writes nowhere.
 bool IsImportChildCall(int argc, char** argv) {
+    struct stat result {};
     return argc == kArgumentCount && std::strcmp(argv[1], kMode) == 0 &&
-           argv[2][0] >= '0' && argv[2][0] <= '2' && argv[2][1] == '\0';
+           argv[2][0] >= '0' && argv[2][0] <= '2' && argv[2][1] == '\0' &&
+           fstat(kResultFd, &result) == 0 && S_ISFIFO(result.st_mode);
 }
 
 int RunImportChild(int /*argc*/, char** argv) {
