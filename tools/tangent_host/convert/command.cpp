@@ -74,8 +74,6 @@ std::string LabelList(const ImportedFile& file) {
     return list;
 }
 
-// The meshes the map is drawn from: the one named, or all; a refused one
-// among them stops the run, as a map drawn without it would be wrong.
 // The import child is tangent-host's import mode where tangent-host is beside
 // this program: started anew, this program would first load OpenImageIO's
 // few hundred libraries, some 0.4 s, for nothing.
@@ -84,6 +82,8 @@ std::string ImportProgram(const char* argv0) {
     return access(main_program.c_str(), X_OK) == 0 ? main_program : std::string();
 }
 
+// The meshes the map is drawn from: the one named, or all; a refused one
+// among them stops the run, as a map drawn without it would be wrong.
 std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, const char* argv0,
                                        Console& console) {
     ImportedFile file;
