@@ -25,7 +25,8 @@
 #include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
 #include "tangents/weld_corners_indexed.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
+#include "test_support/separate_passes.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void BM_WeldAllPairs(benchmark::State& state, Shape shape, std::uint32_t asked) 
     bench_mesh::LeanMesh mesh(bench_mesh::MakeMesh(shape, asked));
     const std::uint32_t faces = mesh.GetNumFaces();
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, faces, store);
+    test_support::BuildFaceFrames(mesh, faces, store);
     for (auto _ : state) {
         ClearOutput(mesh);
         velbrook::WeldCorners(mesh, faces, store);
@@ -123,7 +124,12 @@ void BM_WeldIndexed(benchmark::State& state, Shape shape, std::uint32_t asked) {
     velbrook::BuildFaceFrames(mesh, faces, store, reads);
     for (auto _ : state) {
         ClearOutput(mesh);
-        velbrook::WeldCornersIndexed(mesh, faces, store, reads);
+        // the pass releases the reads it is given, as Calculate's does
+        state.PauseTiming();
+        velbrook::CornerReads given = reads;
+        state.ResumeTiming();
+        velbrook::WeldCornersIndexed(mesh, faces, store,
+                                     static_cast<velbrook::CornerReads&&>(given));
     }
     CountCorners(state, store.CornerCount());
 }

@@ -17,6 +17,7 @@
 #include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
 #include "tangents/weld_corners_indexed.h"
+#include "test_support/separate_passes.h"
 
 namespace fuzzing {
 
@@ -339,7 +340,9 @@ WeldingReference WeldBothWays(const Case& c) {
         [&](sdk::IMesh& mesh) { velbrook::WeldCorners(mesh, c.face_count, store); }, c.data);
 
     const host::MeshOutput indexed = WeldWith(
-        [&](sdk::IMesh& mesh) { velbrook::WeldCornersIndexed(mesh, c.face_count, store, reads); },
+        [&](sdk::IMesh& mesh) {
+            test_support::WeldCornersIndexed(mesh, c.face_count, store, reads);
+        },
         c.data);
     reference.failure = CompareOutputs(indexed, reference.all_pairs);
     return reference;

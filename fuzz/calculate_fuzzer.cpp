@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/calculate_case.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 // The module is loaded once, before the first input, so its coverage counters
 // are known to libFuzzer from the start; it is unloaded at exit.

@@ -7,6 +7,10 @@
 //   size  capacity  empty  data  operator[]  begin  end  back
 //   reserve  resize  assign(count, value)  push_back  clear  shrink_to_fit
 //   insert(position, first, last)  erase(first, last)
+// A value or a range given to a member may be the array's own: assign and
+// push_back copy the value before the old block goes, and insert copies a
+// range of this array's own before it moves the elements (where
+// std::vector asks for a range from elsewhere).
 // Growth follows libstdc++ exactly (push_back doubles, reserve and assign
 // take what they are asked for, resize and insert grow to the larger of
 // twice the size and what is needed), so the module's memory figures are the
@@ -99,13 +103,15 @@ public:
 
     // Like std::vector, a larger count takes a fresh block of exactly count.
     void assign(size_t count, const T& value) {
+        // the value may live in this array: copy it before the old block goes
+        const T kept = value;
         if (count > capacity_) {
             Array fresh;
             fresh.Reallocate(count);
             Swap(fresh);
         }
         for (size_t at = 0; at < count; ++at) {
-            data_[at] = value;
+            data_[at] = kept;
         }
         size_ = count;
     }
@@ -136,12 +142,18 @@ public:
         Reallocate(size_);
     }
 
-    // Inserts [first, last), which must not lie in this array, before position.
+    // Inserts [first, last) before position.
     T* insert(const T* position, const T* first, const T* last) {
         const size_t offset = static_cast<size_t>(position - data_);
         const size_t count = static_cast<size_t>(last - first);
         if (count == 0) {
             return data_ + offset;
+        }
+        if (Holds(first)) {
+            // growing would free the range, moving the tail would shift it
+            Array range;
+            range.insert(range.end(), first, last);
+            return insert(data_ + offset, range.begin(), range.end());
         }
         if (size_ + count > capacity_) {
             Reallocate(GrownCapacity(count));
@@ -167,6 +179,14 @@ private:
             __builtin_trap();
         }
 #endif
+    }
+
+    // Whether `element` points into this array's elements; compared as
+    // addresses, since a pointer from elsewhere has no order against them.
+    bool Holds(const T* element) const noexcept {
+        const auto at = reinterpret_cast<uintptr_t>(element);
+        const auto first = reinterpret_cast<uintptr_t>(data_);
+        return data_ != nullptr && at >= first && at < first + size_ * sizeof(T);
     }
 
     static void CopyBytes(T* to, const T* from, size_t count) noexcept {

@@ -10,9 +10,9 @@ Failure& Failure::Append(const char* text) noexcept {
     return *this;
 }
 
-Failure& Failure::Append(uint32_t number) noexcept {
-    // ten digits hold every 32-bit number; written backwards, then appended
-    char digits[11];
+Failure& Failure::Append(uint64_t number) noexcept {
+    // twenty digits hold every 64-bit number; written backwards, then appended
+    char digits[21];
     size_t at = sizeof(digits) - 1;
     digits[at] = '\0';
     do {

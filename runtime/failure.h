@@ -18,7 +18,7 @@ public:
 
     Failure& Append(const char* text) noexcept;
     // The number in decimal, as std::to_string writes it.
-    Failure& Append(uint32_t number) noexcept;
+    Failure& Append(uint64_t number) noexcept;
 
     // Null-terminated, valid as long as the failure.
     const char* what() const noexcept { return text_; }

@@ -49,6 +49,15 @@ uint64_t HashOfBits(const Record& record) {
     return FoldedProduct(hash ^ 0xA0761D6478BD642Full, 0x8EBC6AF09C88C6E3ull);
 }
 
+// The slot of `slot_count` where a search for a record of this hash begins:
+// the low half of the hash scaled to the table's size.  The product is taken
+// in 128 bits, since the table of a mesh near the corner limit
+// (tangents/corner_limit.h) has more than 2^32 slots.
+inline size_t FirstSlotOf(uint64_t hash, size_t slot_count) {
+    const WideProduct scaled = static_cast<WideProduct>(hash & 0xFFFFFFFFu) * slot_count;
+    return static_cast<size_t>(scaled >> 32);
+}
+
 // Each slot holds a record's number in its low half and the high half of
 // the record's hash in its high half, so a look past a slot of another
 // record mostly settles on the slot alone, without reading that record.
@@ -98,9 +107,7 @@ public:
 private:
     static constexpr uint64_t kEmpty = UINT64_MAX;
 
-    size_t FirstSlot(uint64_t hash) const {
-        return static_cast<size_t>(((hash & 0xFFFFFFFFu) * slots_.size()) >> 32);
-    }
+    size_t FirstSlot(uint64_t hash) const { return FirstSlotOf(hash, slots_.size()); }
 
     size_t NextSlot(size_t slot) const {
         return slot + 1 < slots_.size() ? slot + 1 : 0;

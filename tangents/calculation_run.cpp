@@ -5,6 +5,7 @@
 #include "runtime/failure.h"
 #include "runtime/wide_text.h"
 #include "runtime_abi/host_exception.h"
+#include "tangents/corner_limit.h"
 #include "tangents/corner_reads.h"
 #include "tangents/face_frame_store.h"
 #include "tangents/face_pass.h"
@@ -52,6 +53,7 @@ void RunPasses(sdk::IMesh* mesh_pointer, sdk::IProgressReporter* progress) {
 
     // one frame per face corner
     const uint32_t face_count = mesh.GetNumFaces();
+    CheckFacesWithinCornerLimit(face_count);
     ReportStage(mesh, progress, kTrianglePassText, 0);
     FaceFrameStore store;
     CornerReads reads;

@@ -37,17 +37,15 @@ __attribute__((always_inline)) inline TriangleCorners ReadTriangle(
 }
 
 // Keeps what was read of the triangle's corner `at` as the next corner's.
-void KeepRead(CornerReadRecorder* recorder, const TriangleCorners& triangle, uint32_t at,
+void KeepRead(CornerReadRecorder& recorder, const TriangleCorners& triangle, uint32_t at,
               uint32_t face) {
-    if (recorder != nullptr) {
-        recorder->Add({triangle.positions[at], triangle.texcoords[at]}, face);
-    }
+    recorder.Add({triangle.positions[at], triangle.texcoords[at]}, face);
 }
 
 // A quad's corners 0 and 2 are read twice, once for each triangle; what the
 // first triangle read is kept.
 void ReadFace(sdk::IMesh& mesh, uint32_t face, FaceBatch& batch,
-              CornerReadRecorder* recorder) {
+              CornerReadRecorder& recorder) {
     const sdk::FaceIndices positions = FacePositionIndices(mesh, face);
     const sdk::FaceIndices texcoords = FaceTexCoordIndices(mesh, face);
     // the corner count comes from the position record alone
@@ -97,9 +95,9 @@ void StoreBatch(FaceBatch& batch, FaceFrameStore& store) {
 // The mesh is asked exactly what and when it would be if every triangle's
 // frame were computed as soon as it is read: the frames depend on nothing
 // else, and a failure of the mesh leaves the pass, whose store is then
-// discarded.  Without a recorder nothing is kept.
+// discarded.
 void BuildFaceFramesKeeping(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store,
-                            CornerReadRecorder* recorder) {
+                            CornerReadRecorder& recorder) {
     store.Reserve(face_count);
     FaceBatch batch;
     uint32_t face = 0;
@@ -116,14 +114,10 @@ void BuildFaceFramesKeeping(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStor
 
 }  // namespace
 
-void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store) {
-    BuildFaceFramesKeeping(mesh, face_count, store, nullptr);
-}
-
 void BuildFaceFrames(sdk::IMesh& mesh, uint32_t face_count, FaceFrameStore& store,
                      CornerReads& reads) {
     CornerReadRecorder recorder(face_count, reads);
-    BuildFaceFramesKeeping(mesh, face_count, store, &recorder);
+    BuildFaceFramesKeeping(mesh, face_count, store, recorder);
 }
 
 }  // namespace velbrook

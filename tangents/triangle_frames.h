@@ -4,11 +4,24 @@
 #include <stdint.h>
 
 #include "sdk/plugin_sdk.h"
-#include "tangents/triangle_frame.h"
 
 namespace velbrook {
 
-// What ComputeTriangleFrame takes of one triangle.
+// The tangent and binormal of one triangle, the same for its three corners.
+//
+// The tangent is the unit direction in which u grows while v stays constant.
+// When the texture coordinates span no area it falls back to the edge from
+// corner 0 to 1 (if u changes along it), then to the edge from corner 0 to 2,
+// then to zero.  The binormal is face normal x tangent, flipped so that it
+// points where v grows (also for mirrored texture coordinates), normalised.
+// Degenerate, infinite and NaN input flows through the arithmetic; there are
+// no checks and no failures.
+struct TriangleFrame {
+    QuarvelC_SDK_105::Vec3 tangent;
+    QuarvelC_SDK_105::Vec3 binormal;
+};
+
+// What a triangle's frame is computed from.
 struct TriangleCorners {
     QuarvelC_SDK_105::Vec3 positions[3];
     QuarvelC_SDK_105::TexCoord texcoords[3];
@@ -18,9 +31,9 @@ struct TriangleCorners {
 constexpr uint32_t kTriangleBatch = 32;
 
 // The frames of up to kTriangleBatch triangles, each the same to the bit as
-// ComputeTriangleFrame's.  (Where two NaNs meet in a product, which one
-// survives depends on the order of the factors, which the compiler may
-// swap, in either.)
+// if it were computed alone, one step after another.  (Where two NaNs meet in
+// a product, which one survives depends on the order of the factors, which
+// the compiler may swap.)
 //
 // Add does the single-precision steps of a triangle as it comes, so that a
 // caller reading triangles from the host has that work done between its

@@ -5,10 +5,10 @@
 #include "math/normalize.h"
 #include "math/vec3_ops.h"
 #include "runtime/array.h"
-#include "runtime/failure.h"
 #include "tangents/ascending_sort.h"
 #include "tangents/attribute_grid.h"
 #include "tangents/bit_numbering.h"
+#include "tangents/corner_limit.h"
 #include "tangents/corner_match.h"
 #include "tangents/mesh_records.h"
 #include "tangents/prefix_sums.h"
@@ -337,12 +337,6 @@ Array<WeldedFrame> WeldCombinations(const DistinctCorners& distinct,
     return frames;
 }
 
-void CheckCornerCount(const FaceFrameStore& store) {
-    if (store.CornerCount() > UINT32_MAX) {
-        throw Failure("too many face corners to weld");
-    }
-}
-
 // Welds the numbered corners and appends the results.
 void WeldNumberedCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                          const DistinctCorners& distinct) {
@@ -368,14 +362,8 @@ void WeldNumberedCorners(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameS
 }  // namespace
 
 void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
-                        const CornerReads& reads) {
-    CheckCornerCount(store);
-    WeldNumberedCorners(mesh, face_count, store, NumberCorners(mesh, face_count, store, reads));
-}
-
-void WeldCornersIndexed(sdk::IMesh& mesh, uint32_t face_count, const FaceFrameStore& store,
                         CornerReads&& reads) {
-    CheckCornerCount(store);
+    CheckCornersWithinCornerLimit(store.CornerCount());
     const DistinctCorners distinct = NumberCorners(mesh, face_count, store, reads);
     reads.of_corner = Array<CornerRead>();
     WeldNumberedCorners(mesh, face_count, store, distinct);

@@ -27,11 +27,11 @@ namespace velbrook {
 // A mesh query that throws stops the pass before anything is appended,
 // since all reading comes first, where WeldCorners may already have
 // appended some entries when the same query fails.
-void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
-                        const FaceFrameStore& store, const CornerReads& reads);
-
-// The same, releasing the reads as soon as the corners are numbered, so that
-// the tables built after take their memory instead of fresh pages.
+//
+// The reads are released as soon as the corners are numbered, so that the
+// tables built after take their memory instead of fresh pages.  A store of
+// more corners than kCornerLimit (tangents/corner_limit.h) is refused before
+// the mesh is asked anything.
 void WeldCornersIndexed(QuarvelC_SDK_105::IMesh& mesh, uint32_t face_count,
                         const FaceFrameStore& store, CornerReads&& reads);
 

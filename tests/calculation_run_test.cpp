@@ -12,9 +12,10 @@
 
 #include "host/reporters.h"
 #include "host/text.h"
+#include "test_support/module_under_test.h"
 #include "tests/bits.h"
 #include "tests/mesh_builders.h"
-#include "tests/module_under_test.h"
+#include "tests/throwers.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ using QuarvelC_SDK_105::Vec3;
 using testing_mesh::AddFace;
 using testing_mesh::RightTriangle;
 using testing_mesh::Square;
+using testing_throwers::Thrower;
+using testing_throwers::Throwers;
 
 const ProgressReport kClosingReport{u"", 0};
 
@@ -169,20 +172,7 @@ struct Stage {
     int percent;
 };
 
-struct Thrown {
-    const char* what;
-    std::function<void()> raise;
-    std::string message;
-};
-
 void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.what; }
-void PrintTo(const Thrown& thrown, std::ostream* out) { *out << thrown.what; }
-
-struct HostException : std::exception {
-    const char* what() const noexcept override { return "the host's own exception"; }
-};
-
-char g_mutable_text[] = "mutable text";
 
 const Stage kStages[] = {
     {"IsReady", MeshOperation::IsReady, 1, -1},
@@ -207,25 +197,14 @@ const Stage kStages[] = {
     {"report at 100", std::nullopt, 1, 100},
 };
 
-const Thrown kThrown[] = {
-    {"std::runtime_error", [] { throw std::runtime_error("host failure"); }, "host failure"},
-    {"derived from std::exception", [] { throw HostException(); }, "the host's own exception"},
-    {"std::bad_alloc", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
-    {"char*", [] { throw static_cast<char*>(g_mutable_text); }, "mutable text"},
-    {"const char*", [] { throw "constant text"; }, "constant text"},
-    {"int", [] { throw 42; }, "Unhandled exception"},
-    {"std::string", [] { throw std::string("not a std::exception"); }, "Unhandled exception"},
-    {"null char*", [] { throw static_cast<const char*>(nullptr); }, "Unhandled exception"},
-};
-
 class Failure : public CalculationRun,
-                public ::testing::WithParamInterface<std::tuple<Stage, Thrown>> {
+                public ::testing::WithParamInterface<std::tuple<Stage, Thrower>> {
 protected:
     // Arms the chosen stage to raise the chosen exception once.
     void Arm() {
         // named copies, not structured bindings: clang 14 cannot capture those
         const Stage stage = std::get<0>(GetParam());
-        const Thrown thrown = std::get<1>(GetParam());
+        const Thrower thrown = std::get<1>(GetParam());
         if (stage.operation) {
             mesh_.set_hook([this, stage, thrown](const MeshCall& call) {
                 if (call.operation == *stage.operation && ++calls_seen_ == stage.nth) {
@@ -251,16 +230,16 @@ TEST_P(Failure, ClosingReportThenOneErrorThenOne) {
     Arm();
     EXPECT_EQ(Calculate(), 1.0f);
 
-    ASSERT_EQ(errors_.errors(), std::vector<std::string>{thrown.message});
+    ASSERT_EQ(errors_.errors(), std::vector<std::string>{thrown.reported});
     ASSERT_GE(events_.size(), 2u);
     EXPECT_EQ(events_[events_.size() - 2], "report 0 ") << "closing report first";
-    EXPECT_EQ(events_.back(), "error " + thrown.message);
+    EXPECT_EQ(events_.back(), "error " + thrown.reported);
     EXPECT_EQ(progress_.reports().back(), kClosingReport);
 }
 
-std::string FailureName(const ::testing::TestParamInfo<std::tuple<Stage, Thrown>>& info) {
+std::string FailureName(const ::testing::TestParamInfo<std::tuple<Stage, Thrower>>& info) {
     std::string name = std::string(std::get<0>(info.param).what) + "_" +
-                       std::get<1>(info.param).what;
+                       std::get<1>(info.param).kind;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) {
             c = '_';
@@ -271,7 +250,7 @@ std::string FailureName(const ::testing::TestParamInfo<std::tuple<Stage, Thrown>
 
 INSTANTIATE_TEST_SUITE_P(EveryStageEveryKind, Failure,
                          ::testing::Combine(::testing::ValuesIn(kStages),
-                                            ::testing::ValuesIn(kThrown)),
+                                            ::testing::ValuesIn(Throwers())),
                          FailureName);
 
 TEST_F(CalculationRun, FailureKeepsWhatWasAppendedBefore) {
@@ -339,6 +318,88 @@ TEST_F(CalculationRun, FaceThatChangesItsCornerCountStopsTheRun) {
     EXPECT_EQ(errors_.errors(),
               std::vector<std::string>{
                   "face 0 has 4 corners now but had 3 when its frames were computed"});
+}
+
+// A mesh that says it has `faces` faces and answers nothing of them: every
+// operation is recorded, and a face or record query fails the test.
+class FaceCountOnlyMesh final : public QuarvelC_SDK_105::IMesh {
+public:
+    explicit FaceCountOnlyMesh(std::uint32_t faces) : faces_(faces) {}
+
+    const std::vector<std::string>& calls() const { return calls_; }
+
+    const char16_t* GetName() override { return Called("GetName", u"Huge"); }
+    std::int32_t IsReady() override { return Called("IsReady", 1); }
+    void AddBinormal(const Vec3*) override { Unexpected("AddBinormal"); }
+    void ClearBinormals() override { Called("ClearBinormals", 0); }
+    void AddTangent(const Vec3*) override { Unexpected("AddTangent"); }
+    void ClearTangents() override { Called("ClearTangents", 0); }
+    std::uint32_t GetNumFaces() override { return Called("GetNumFaces", faces_); }
+    void AddFaceTangentIndices(const FaceIndices*) override { Unexpected("AddFaceTangentIndices"); }
+    void ClearFaceTangentIndices() override { Called("ClearFaceTangentIndices", 0); }
+    void AddFaceBinormalIndices(const FaceIndices*) override {
+        Unexpected("AddFaceBinormalIndices");
+    }
+    void ClearFaceBinormalIndices() override { Called("ClearFaceBinormalIndices", 0); }
+    std::uintptr_t DelegateTargetA(std::uintptr_t, std::uintptr_t) override {
+        return Unexpected("DelegateTargetA");
+    }
+    std::uintptr_t DelegateTargetB(std::uintptr_t, std::uintptr_t) override {
+        return Unexpected("DelegateTargetB");
+    }
+    const Vec3* GetPosition(std::uint32_t) override { return Unexpected("GetPosition"); }
+    const Vec3* GetNormal(std::uint32_t) override { return Unexpected("GetNormal"); }
+    const QuarvelC_SDK_105::TexCoord* GetTexCoord(std::uint32_t) override {
+        return Unexpected("GetTexCoord");
+    }
+    const FaceIndices* GetFacePositionIndices(std::uint32_t) override {
+        return Unexpected("GetFacePositionIndices");
+    }
+    const FaceIndices* GetFaceNormalIndices(std::uint32_t) override {
+        return Unexpected("GetFaceNormalIndices");
+    }
+    const FaceIndices* GetFaceTexCoordIndices(std::uint32_t) override {
+        return Unexpected("GetFaceTexCoordIndices");
+    }
+
+private:
+    template <typename Answer>
+    Answer Called(const char* operation, Answer answer) {
+        calls_.emplace_back(operation);
+        return answer;
+    }
+    // converts to the null answer of any query
+    struct NoAnswer {
+        template <typename T>
+        operator T() const {  // NOLINT(google-explicit-constructor)
+            return T{};
+        }
+    };
+    NoAnswer Unexpected(const char* operation) {
+        calls_.emplace_back(operation);
+        ADD_FAILURE() << operation << " was called";
+        throw std::logic_error(operation);
+    }
+
+    std::uint32_t faces_;
+    std::vector<std::string> calls_;
+};
+
+// A mesh of more corners than an index record can number is refused from
+// its face count alone, before the face pass asks for a face: the output
+// lists are emptied, nothing is appended, the closing report comes first.
+TEST_F(CalculationRun, MeshPastTheCornerLimitIsRefusedBeforeTheFacePass) {
+    FaceCountOnlyMesh huge(715827883);  // at three corners a face, 2^31 + 1 corners
+    EXPECT_EQ(testing_module::Calculator().Calculate(&huge, nullptr, &errors_, &progress_), 1.0f);
+    EXPECT_EQ(events_,
+              (std::vector<std::string>{
+                  "report 0 ",
+                  "error the mesh has 715827883 faces, so at least 2147483649 face corners, "
+                  "more than the 2147483647 its tangent index records can hold"}));
+    EXPECT_EQ(huge.calls(),
+              (std::vector<std::string>{"IsReady", "GetNumFaces", "ClearFaceTangentIndices",
+                                        "ClearFaceBinormalIndices", "ClearTangents",
+                                        "ClearBinormals", "GetNumFaces"}));
 }
 
 // Faults of the host's mesh reach the host as texts, never as a crash.

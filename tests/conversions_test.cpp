@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/module_under_test.h"
 #include "tests/bits.h"
-#include "tests/module_under_test.h"
 #include "tests/reference_normalize.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "host/reporters.h"
+#include "test_support/module_under_test.h"
 #include "tests/bits.h"
 #include "tests/cross_abi/expected_results.h"
 #include "tests/cross_abi/generated_mesh.h"
-#include "tests/module_under_test.h"
 
 namespace {
 

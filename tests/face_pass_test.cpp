@@ -9,8 +9,9 @@
 #include "host/memory_mesh.h"
 #include "math/vec3_ops.h"
 #include "tangents/face_pass.h"
-#include "tangents/triangle_frame.h"
 #include "tangents/triangle_frames.h"
+#include "test_support/reference_triangle_frame.h"
+#include "test_support/separate_passes.h"
 #include "tests/bits.h"
 
 namespace {
@@ -36,14 +37,14 @@ velbrook::TriangleFrame FrameOf(const host::MemoryMesh& mesh, std::uint32_t a, s
     const auto& t = mesh.data().texcoords;
     const Vec3 positions[3] = {p[a], p[b], p[c]};
     const TexCoord texcoords[3] = {t[a], t[b], t[c]};
-    return velbrook::ComputeTriangleFrame(positions, texcoords);
+    return test_support::ComputeTriangleFrame(positions, texcoords);
 }
 
 TEST(FacePass, TriangleStoresItsFrameAtEveryCorner) {
     host::MemoryMesh mesh = SquareMesh();
     mesh.AddFace({0, 1, 3});
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 1, store);
+    test_support::BuildFaceFrames(mesh, 1, store);
 
     const velbrook::TriangleFrame frame = FrameOf(mesh, 0, 1, 3);
     ASSERT_EQ(store.FaceCount(), 1u);
@@ -60,7 +61,7 @@ TEST(FacePass, QuadSharedCornersHoldTheSumOfBothTriangles) {
     host::MemoryMesh mesh = SquareMesh();
     mesh.AddFace({0, 1, 2, 3});
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 1, store);
+    test_support::BuildFaceFrames(mesh, 1, store);
 
     const velbrook::TriangleFrame a = FrameOf(mesh, 0, 1, 2);
     const velbrook::TriangleFrame b = FrameOf(mesh, 0, 2, 3);
@@ -86,7 +87,7 @@ TEST(FacePass, TexCoordRecordsQuadFlagIsIgnored) {
     mesh.data().face_texcoord_indices[0].entries[3] = 0xFFFFFFFFu;  // never read
     mesh.set_recording(true);
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 1, store);
+    test_support::BuildFaceFrames(mesh, 1, store);
 
     EXPECT_EQ(store.CornerCount(0), 3u);
     EXPECT_EQ(mesh.count(MeshOperation::GetTexCoord), 3u);
@@ -103,7 +104,7 @@ TEST(FacePass, ReadsTheMeshInFaceThenCornerOrder) {
     mesh.AddFace({0, 1, 2, 3});
     mesh.set_recording(true);
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 2, store);
+    test_support::BuildFaceFrames(mesh, 2, store);
 
     using Op = MeshOperation;
     const std::vector<MeshCall> expected = {
@@ -128,7 +129,7 @@ TEST(FacePass, NoFacesMeansNoQueries) {
     mesh.AddFace({0, 1, 2});
     mesh.set_recording(true);
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(mesh, 0, store);
+    test_support::BuildFaceFrames(mesh, 0, store);
     EXPECT_TRUE(mesh.calls().empty());
     EXPECT_EQ(store.FaceCount(), 0u);
 }
@@ -227,7 +228,7 @@ TEST(FacePass, AMeshFailingAtAnyQueryIsAskedNothingMore) {
     mesh.set_recording(true);
     {
         velbrook::FaceFrameStore store;
-        velbrook::BuildFaceFrames(mesh, faces, store);
+        test_support::BuildFaceFrames(mesh, faces, store);
     }
     const std::size_t calls = mesh.calls().size();
     mesh.set_recording(false);

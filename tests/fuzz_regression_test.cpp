@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/calculate_case.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/memory_mesh.h"
+#include "test_support/module_under_test.h"
 #include "tests/bits.h"
-#include "tests/module_under_test.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "host/memory_mesh.h"
 #include "host/reporters.h"
 #include "tangents/face_frame_store.h"
-#include "tangents/face_pass.h"
 #include "tangents/weld_corners.h"
 #include "tangents/weld_corners_for_mesh.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
+#include "test_support/separate_passes.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(LargeMesh, WeldsExactlyAsTheAllPairsPass) {
     host::MemoryMesh reference(WavyGrid());
     const std::uint32_t faces = reference.GetNumFaces();
     velbrook::FaceFrameStore store;
-    velbrook::BuildFaceFrames(reference, faces, store);
+    test_support::BuildFaceFrames(reference, faces, store);
     ASSERT_GT(store.CornerCount(), velbrook::kAllPairsCornerLimit);
     velbrook::WeldCorners(reference, faces, store);
 

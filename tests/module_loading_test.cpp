@@ -10,7 +10,7 @@
 #include "host/module_loader.h"
 #include "host/plugin_manager.h"
 #include "sdk/plugin_sdk.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 
@@ -56,10 +56,21 @@ TEST_F(EntryPoints, AThrowingManagerLetsNothingOut) {
     keeps.offered()[0]->Destroy();
 }
 
-TEST(ModuleLoading, LoadingAndUnloadingAloneDoesNothing) {
+// Loaded and unloaded again and again without being initialised, the
+// module answers its version every time, and a load after them registers
+// exactly one working calculator: loading alone sets up nothing that a later
+// load would find (leaks show in the sanitizer and valgrind builds).
+TEST(ModuleLoading, LoadingAndUnloadingAloneLeavesNothingBehind) {
     for (int round = 0; round < 3; ++round) {
         host::LoadedModule module(testing_module::ModulePath());
+        EXPECT_EQ(module.SdkVersion(), 105) << "round " << round;
     }
+    host::LoadedModule module(testing_module::ModulePath());
+    host::RecordingPluginManager manager(1);
+    module.InitPlugins(&manager);
+    ASSERT_EQ(manager.offered().size(), 1u);
+    EXPECT_EQ(manager.offered()[0]->GetPluginType(), 4);
+    manager.offered()[0]->Destroy();
 }
 
 TEST(ModuleLoading, AMissingFileIsReportedWithItsPath) {

@@ -12,7 +12,7 @@
 #include "host/module_loader.h"
 #include "host/plugin_manager.h"
 #include "sdk/plugin_sdk.h"
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 

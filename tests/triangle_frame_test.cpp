@@ -1,9 +1,11 @@
-// The frame of one triangle, bit for bit.  After welding a frame is summed
-// and normalised again (and -0 turns into +0), so its exact bits show only
-// here.
+// The frame of one triangle, bit for bit, from the module's batch and from
+// the reference the batches are compared against at large.  After welding
+// a frame is summed and normalised again (and -0 turns into +0), so its
+// exact bits show only here.
 #include <gtest/gtest.h>
 
-#include "tangents/triangle_frame.h"
+#include "tangents/triangle_frames.h"
+#include "test_support/reference_triangle_frame.h"
 #include "tests/bits.h"
 
 namespace {
@@ -28,9 +30,22 @@ class TriangleFrame : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(TriangleFrame, GivesTheRulesBits) {
     const FrameCase& c = GetParam();
-    const velbrook::TriangleFrame frame = velbrook::ComputeTriangleFrame(c.positions, c.texcoords);
-    EXPECT_TRUE(SameBits(frame.tangent, c.tangent)) << "tangent";
-    EXPECT_TRUE(SameBits(frame.binormal, c.binormal)) << "binormal";
+    velbrook::TriangleCorners corners{};
+    for (int i = 0; i < 3; ++i) {
+        corners.positions[i] = c.positions[i];
+        corners.texcoords[i] = c.texcoords[i];
+    }
+    velbrook::TriangleFrameBatch batch;
+    batch.Add(corners);
+    batch.Compute();
+    const velbrook::TriangleFrame module = batch.Frame(0);
+    EXPECT_TRUE(SameBits(module.tangent, c.tangent)) << "tangent";
+    EXPECT_TRUE(SameBits(module.binormal, c.binormal)) << "binormal";
+
+    const velbrook::TriangleFrame reference =
+        test_support::ComputeTriangleFrame(c.positions, c.texcoords);
+    EXPECT_TRUE(SameBits(reference.tangent, c.tangent)) << "reference tangent";
+    EXPECT_TRUE(SameBits(reference.binormal, c.binormal)) << "reference binormal";
 }
 
 constexpr Vec3 kP0{0, 0, 0}, kP1{1, 0, 0}, kP2{0, 1, 0};

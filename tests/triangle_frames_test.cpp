@@ -1,4 +1,4 @@
-// The frames of triangles computed in batches against ComputeTriangleFrame
+// The frames of triangles computed in batches against the reference frame
 // one triangle at a time, every bit: the batches normalise two vectors at
 // once, so any difference between the lanes, or between the pairs and the
 // odd vector at a batch's end, would show here.  A NaN stands for any NaN:
@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "tangents/triangle_frame.h"
 #include "tangents/triangle_frames.h"
+#include "test_support/reference_triangle_frame.h"
 #include "tests/bits.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST(TriangleFrames, EveryBatchSizeGivesEachTrianglesOwnFrame) {
     int mismatches = 0;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         const TriangleFrame expected =
-            velbrook::ComputeTriangleFrame(triangles[i].positions, triangles[i].texcoords);
+            test_support::ComputeTriangleFrame(triangles[i].positions, triangles[i].texcoords);
         const bool same = SameBits(frames[i].tangent, expected.tangent) &&
                           SameBits(frames[i].binormal, expected.binormal);
         if (!same && mismatches++ == 0) {

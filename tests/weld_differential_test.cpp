@@ -23,6 +23,7 @@
 #include "tangents/weld_corners.h"
 #include "tangents/weld_corners_for_mesh.h"
 #include "tangents/weld_corners_indexed.h"
+#include "test_support/separate_passes.h"
 #include "tests/bits.h"
 
 namespace {
@@ -311,7 +312,7 @@ TEST(WeldIndexed, FaceWhoseCornerCountChangedIsNotReadPastItsStoredCorners) {
     EXPECT_TRUE(all_pairs.output().face_tangent_indices.empty());
 
     host::MemoryMesh indexed(mesh.data);
-    velbrook::WeldCornersIndexed(indexed, 200, mesh.store, reads);
+    test_support::WeldCornersIndexed(indexed, 200, mesh.store, reads);
     EXPECT_TRUE(SameBytes(indexed.output().tangents, unchanged.output().tangents));
     EXPECT_TRUE(SameBytes(indexed.output().binormals, unchanged.output().binormals));
     EXPECT_TRUE(SameBytes(indexed.output().face_tangent_indices,

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "host/reporters.h"
+#include "test_support/module_under_test.h"
 #include "tests/bits.h"
 #include "tests/mesh_builders.h"
-#include "tests/module_under_test.h"
 #include "tests/reference_normalize.h"
 
 namespace {

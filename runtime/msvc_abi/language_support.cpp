@@ -36,8 +36,10 @@ const void* const kTypeInfoTableStandIn[1] = {nullptr};
 // __chkstk: called with the size of a stack frame larger than a page in rax,
 // before the frame is made, to touch each page of it from the top down so
 // that Windows commits the stack one guard page at a time.  Keeps every
-// register but r10 and r11, as the calling code expects.  (The module's
-// welding pass keeps a 16 KiB table on the stack.)
+// register but r10 and r11, as the calling code expects.  (No frame of the
+// module is that large today, the largest being the face pass's, some
+// 2.2 KiB with its batch of triangles; the probe is here so that a frame
+// that grows past a page links and touches its pages as Windows needs.)
 __asm__(
     ".text\n"
     ".globl __chkstk\n"

@@ -14,7 +14,8 @@ cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 status=0
 # every header of the project's own folders, none of the system's
-own="^$PWD/(sdk|module|calculator|tangents|math|runtime|host|tools|tests|fuzz|bench|examples)/"
+own="^$PWD/(sdk|module|calculator|tangents|math|runtime|host|tools|tests|test_support|fuzz|bench|"
+own+="examples)/"
 echo "clang-tidy: $(grep -c "\"file\"" build-tidy/compile_commands.json) files"
 if ! run-clang-tidy -p build-tidy -j "$jobs" -quiet -header-filter="$own" >build-tidy/clang-tidy.log 2>&1; then
     grep -E 'error:|warning:' build-tidy/clang-tidy.log | sort -u >&2 || cat build-tidy/clang-tidy.log >&2

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 export WINEPREFIX="$PWD/build-windows/wine-prefix"
 export WINEDEBUG=-all
-trap 'cmake/wine-run.sh --stop || true' EXIT
+trap 'cmake/wine-run.sh --stop || true; echo "$(basename "$0" .sh) took ${SECONDS} s"' EXIT
 
 cmake --preset windows-mingw -DVELBROOK_WERROR=ON
 cmake --preset windows-msvc-abi -DVELBROOK_WERROR=ON

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The release archives: made by scripts/package.sh from the trees the earlier
-# legs built, their checksums checked, each unpacked into an empty folder and
-# run from there.  Linux: the archive holds the tool and the module and
+# The release archives: made by scripts/package.sh (from the trees the earlier
+# legs built, where they are), their checksums checked, each unpacked into an
+# empty folder and run from there.  The Windows test programs run against
+# the unpacked DLLs are built here, in the trees package.sh builds the DLLs
+# in, so the leg runs on its own as well.  Linux: the archive holds the tool and the module and
 # nothing else in bin/, and the unpacked tangent-host loads the unpacked
 # module.  Windows: each DLL carries the version resource of the version the
 # Linux module reports, the MinGW-w64 DLL passes the module tests under wine,
@@ -16,6 +18,7 @@ trap 'cmake/wine-run.sh --stop || true; rm -rf "$work"; echo "$(basename "$0" .s
 
 bash scripts/package.sh
 version=$(cmake -P cmake/version.cmake)
+jobs=$(nproc)
 linux=velbrook-$version-linux-x86_64
 windows=velbrook-$version-windows-x64
 (cd dist && sha256sum --check --strict "$linux.tar.gz.sha256" "$windows.zip.sha256")
@@ -74,6 +77,11 @@ done
 cmake/wine-run.sh --stop || true
 cmake/wine-run.sh --setup
 cmake/wine-run.sh --serve
+
+# The two test programs: building the MinGW-w64 one lists its tests by
+# running it under wine, hence after the server is up.
+cmake --build build-windows -j "$jobs" --target velbrook_module_tests >/dev/null
+cmake --build build-msvc-abi -j "$jobs" --target msvc_abi_host_test >/dev/null
 if ! VELBROOK_MODULE="$root/bin/$mingw_dll" cmake/wine-run.sh build-windows/bin/velbrook_module_tests.exe \
     --gtest_brief=1 >"$work/mingw.log" 2>&1; then
     cat "$work/mingw.log" >&2

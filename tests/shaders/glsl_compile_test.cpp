@@ -14,7 +14,7 @@
 #include <vector>
 #include <sys/wait.h>
 
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 
 namespace {
 

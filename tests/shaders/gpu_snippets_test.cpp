@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/module_under_test.h"
+#include "test_support/module_under_test.h"
 #include "tests/shaders/compute_context.h"
 
 namespace {

@@ -1,12 +1,22 @@
-#include "tangents/triangle_frame.h"
+#include "test_support/reference_triangle_frame.h"
 
 #include "math/normalize.h"
 #include "math/vec3_ops.h"
 #include "tangents/texcoord_deltas.h"
 
-namespace velbrook {
+namespace test_support {
 
 namespace {
+
+using QuarvelC_SDK_105::TexCoord;
+using QuarvelC_SDK_105::Vec3;
+using velbrook::Cross;
+using velbrook::Negate;
+using velbrook::Normalize;
+using velbrook::Subtract;
+using velbrook::TexCoordDeltas;
+using velbrook::TexCoordDeltasOf;
+using velbrook::TriangleFrame;
 
 Vec3 Divide(const Vec3& v, float divisor) {
     return {v.x / divisor, v.y / divisor, v.z / divisor};
@@ -62,4 +72,4 @@ TriangleFrame ComputeTriangleFrame(const Vec3 (&positions)[3], const TexCoord (&
     return {tangent, binormal};
 }
 
-}  // namespace velbrook
+}  // namespace test_support
