@@ -28,11 +28,15 @@ std::string WithoutPrefix(const std::string& line, const std::string& prefix) {
     return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line;
 }
 
+// What stderr holds so far is printed before the capture starts.
+std::FILE* FileAfterStderrFlushed() {
+    std::fflush(stderr);
+    return std::tmpfile();
+}
+
 }  // namespace
 
-StderrCapture::StderrCapture() {
-    std::fflush(stderr);
-    file_ = std::tmpfile();
+StderrCapture::StderrCapture() : file_(FileAfterStderrFlushed()) {
     if (file_ == nullptr) {
         return;   // nothing captured: the library's lines show as they did
     }

@@ -35,7 +35,7 @@ bool ChildOutput::TakeByte(char& byte) { return ReadSome(&byte, 1) == 1; }
 std::string ChildOutput::TakeRest(std::size_t most) {
     std::string rest;
     char buffer[4096];
-    for (std::size_t n; (n = ReadSome(buffer, sizeof buffer)) > 0;) {
+    for (std::size_t n = 0; (n = ReadSome(buffer, sizeof buffer)) > 0;) {
         rest.append(buffer, std::min(n, most - std::min(most, rest.size())));
     }
     return rest;

@@ -61,7 +61,7 @@ private:
     }
 
     int fd_;
-    char buffer_[1 << 16];
+    char buffer_[1 << 16] = {};
     std::size_t used_ = 0;
 };
 

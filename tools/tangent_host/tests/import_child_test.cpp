@@ -63,7 +63,7 @@ std::vector<std::string> CommandFor(Program program, const std::string& mesh_fil
 }
 
 std::string OutputFor(Program program, const std::string& name) {
-    const std::string path = WriteTempFile(name + (program == Program::Main ? ".tsv" : ".png"), "");
+    std::string path = WriteTempFile(name + (program == Program::Main ? ".tsv" : ".png"), "");
     std::filesystem::remove(path);
     return path;
 }
@@ -105,6 +105,7 @@ public:
         std::vector<std::string> words{TANGENT_HOST_PATH};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
         for (std::string& word : words) {
             argv.push_back(word.data());
         }
@@ -191,7 +192,7 @@ private:
 // A mesh file that is a FIFO no one writes: the import child waits on it
 // until the test ends the child.
 std::string WaitingMeshFile(const std::string& name) {
-    const std::string path = WriteTempFile(name, "");
+    std::string path = WriteTempFile(name, "");
     std::filesystem::remove(path);
     EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
     return path;
