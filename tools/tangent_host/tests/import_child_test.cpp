@@ -190,13 +190,30 @@ private:
 };
 
 // A mesh file that is a FIFO no one writes: the import child waits on it
-// until the test ends the child.
-std::string WaitingMeshFile(const std::string& name) {
-    std::string path = WriteTempFile(name, "");
-    std::filesystem::remove(path);
-    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-    return path;
-}
+// until the test ends the child.  Whatever the test finds, a child still
+// waiting is let go at the end (the FIFO opened for writing and closed: it
+// reads an empty file), so that none is left behind.
+class WaitingMeshFile {
+public:
+    explicit WaitingMeshFile(const std::string& name) : path_(WriteTempFile(name, "")) {
+        std::filesystem::remove(path_);
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    }
+    ~WaitingMeshFile() {
+        const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            close(fd);
+        }
+        std::filesystem::remove(path_);
+    }
+    WaitingMeshFile(const WaitingMeshFile&) = delete;
+    WaitingMeshFile& operator=(const WaitingMeshFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 struct ChildEnd {
     const char* name;
@@ -221,7 +238,8 @@ class ChildEnding : public testing::TestWithParam<std::tuple<Program, ChildEnd>>
 
 TEST_P(ChildEnding, IsTheImporterCrashingOnTheFileInOneLine) {
     const auto [program, end] = GetParam();
-    const std::string mesh_file = WaitingMeshFile("waiting-" + NameOf(program) + end.name + ".obj");
+    const WaitingMeshFile waiting("waiting-" + NameOf(program) + end.name + ".obj");
+    const std::string& mesh_file = waiting.path();
     const std::string output = OutputFor(program, std::string("crash-") + end.name);
     RunningTool tool(CommandFor(program, mesh_file, output, {"--max-memory", "4G"}));
     const pid_t child = tool.ImportChild();
@@ -234,7 +252,6 @@ TEST_P(ChildEnding, IsTheImporterCrashingOnTheFileInOneLine) {
     EXPECT_EQ(tool.Wait(), 2);
     EXPECT_EQ(tool.Err(), "tangent-host: error: " + mesh_file + ": " + end.line_end + "\n");
     EXPECT_FALSE(std::filesystem::exists(output));
-    std::filesystem::remove(mesh_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
