@@ -215,6 +215,17 @@ private:
     std::string path_;
 };
 
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 struct ChildEnd {
     const char* name;
     int signal;
@@ -238,6 +249,9 @@ class ChildEnding : public testing::TestWithParam<std::tuple<Program, ChildEnd>>
 
 TEST_P(ChildEnding, IsTheImporterCrashingOnTheFileInOneLine) {
     const auto [program, end] = GetParam();
+    if (end.signal == SIGSEGV && UnderAddressSanitizer()) {
+        GTEST_SKIP() << "AddressSanitizer turns a SIGSEGV into its own report and exit code 1";
+    }
     const WaitingMeshFile waiting("waiting-" + NameOf(program) + end.name + ".obj");
     const std::string& mesh_file = waiting.path();
     const std::string output = OutputFor(program, std::string("crash-") + end.name);
