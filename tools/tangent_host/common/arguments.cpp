@@ -132,6 +132,8 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             options.normals = ParseNormals(value());
         } else if (argument == "--max-memory") {
             options.max_memory = ParseMemorySize(value());
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--") {
             positional_only = true;
         } else if (argument.size() > 1 && argument[0] == '-') {

@@ -22,6 +22,7 @@ struct Options {
     bool format_given = false;
     NormalMaking normals = NormalMaking::Keep;
     std::optional<std::uint64_t> max_memory;   // bytes; absent: the default; 0: no limit
+    bool verbose = false;                      // show what the libraries print
     bool info = false;
     bool help = false;
 };
@@ -51,7 +52,9 @@ extern const char kUsage[];
     "  --max-memory SIZE  the most memory the import may take, e.g. 4G or 512M\n"        \
     "                     (K, M, G, T: powers of 1024; default: half the physical\n"     \
     "                     memory; 0: no limit); the calculation that follows takes\n"    \
-    "                     about 70 bytes per face corner beyond it\n"
+    "                     about 70 bytes per face corner beyond it\n"                  \
+    "  --verbose          also show what the libraries underneath print (Assimp's\n"   \
+    "                     readers, the image library), as they print it\n"
 
 }  // namespace tangent_host
 

@@ -56,7 +56,7 @@ MapImage ReadInput(const ConvertOptions& options) {
         Fail(options.output, error.what());
     }
     try {
-        return ReadMap(options.input);
+        return ReadMap(options.input, options.verbose);
     } catch (const ImageError& error) {
         Fail(options.input, error.what());
     }
@@ -90,7 +90,7 @@ std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, const char
     try {
         file = ImportInOwnProcess(
             options.mesh_file,
-            {options.normals, options.max_memory.value_or(DefaultMemoryLimit())},
+            {options.normals, options.max_memory.value_or(DefaultMemoryLimit()), options.verbose},
             ImportProgram(argv0));
     } catch (const std::bad_alloc&) {
         // the import's own limit is the child's; this is the tool's memory

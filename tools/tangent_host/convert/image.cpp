@@ -7,6 +7,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -233,15 +234,22 @@ MapImage ReadImageFile(const std::string& path) {
 
 }  // namespace
 
-MapImage ReadMap(const std::string& path) {
+MapImage ReadMap(const std::string& path, bool show_library_output) {
     CheckReadable(path);
     StderrCapture capture;
+    const auto finish = [&] {
+        std::string printed = capture.Finish();
+        if (show_library_output) {
+            std::fputs(printed.c_str(), stderr);
+        }
+        return printed;
+    };
     try {
         MapImage image = ReadImageFile(path);
-        (void)capture.Finish();
+        (void)finish();
         return image;
     } catch (const ImageError& error) {
-        throw ImageError(WithCapturedText(error.what(), capture.Finish()));
+        throw ImageError(WithCapturedText(error.what(), finish()));
     }
 }
 

@@ -143,6 +143,8 @@ ConvertOptions ParseConvertArguments(const std::vector<std::string>& arguments) 
             options.normals = ParseNormals(value());
         } else if (argument == "--max-memory") {
             options.max_memory = ParseMemorySize(value());
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw UsageError("unknown option '" + argument + "' for convert");
         } else if (options.mesh_file.empty() && !argument.empty()) {

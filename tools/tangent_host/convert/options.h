@@ -33,6 +33,7 @@ struct ConvertOptions {
     std::optional<std::string> module;
     NormalMaking normals = NormalMaking::Keep;   // as tangent-host's --normals
     std::optional<std::uint64_t> max_memory;     // as tangent-host's --max-memory
+    bool verbose = false;                        // as tangent-host's --verbose
     bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -269,6 +270,10 @@ ImportedFile ImportInOwnProcess(const std::string& path, const ImportSettings& s
     Receive(output, received);
     output.Finish();
     const int status = child.Wait();
+    if (settings.show_library_output && !output.diagnostics().empty()) {
+        std::fwrite(output.diagnostics().data(), 1, output.diagnostics().size(), stderr);
+        std::fflush(stderr);
+    }
     return Judge(received, status, RanOut(ran_out.read.get()), output.diagnostics(),
                    settings.memory_limit);
 }

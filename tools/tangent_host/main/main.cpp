@@ -74,7 +74,7 @@ bool WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
 }
 
 ImportSettings ImportSettingsOf(const Options& options) {
-    return {options.normals, options.max_memory.value_or(DefaultMemoryLimit())};
+    return {options.normals, options.max_memory.value_or(DefaultMemoryLimit()), options.verbose};
 }
 
 int Run(const Options& options, const char* argv0) {

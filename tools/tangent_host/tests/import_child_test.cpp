@@ -277,15 +277,23 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // What a reader prints on its own while the file is refused all the same
-// stays out of the tool's stderr.
+// stays out of the tool's stderr; --verbose shows it as it was printed.
 TEST_P(BothPrograms, KeepWhatAReaderPrintsOffTheirLine) {
     const std::string file = std::string(ASSIMP_MODELS_DIR) + "/OpenGEX/empty_camera.ogex";
     if (!std::filesystem::exists(file)) {
         GTEST_SKIP() << file << " is absent: install assimp-testmodels";
     }
+    const std::string line = "tangent-host: error: " + file + ": holds no meshes\n";
     const auto result = RunTool(CommandFor(GetParam(), file, OutputFor(GetParam(), "ogex")));
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_EQ(result.err, "tangent-host: error: " + file + ": holds no meshes\n");
+    EXPECT_EQ(result.err, line);
+
+    const auto verbose =
+        RunTool(CommandFor(GetParam(), file, OutputFor(GetParam(), "ogex"), {"--verbose"}));
+    EXPECT_EQ(verbose.exit_code, 2);
+    EXPECT_NE(verbose.err.find("nullptr returned by creating DDLNode.\n"), std::string::npos)
+        << verbose.err;
+    EXPECT_NE(verbose.err.find(line), std::string::npos) << verbose.err;
 }
 
 TEST_P(BothPrograms, MakeNormalsOnRequest) {
@@ -347,6 +355,14 @@ TEST(TruncatedPng, GivesExactlyOneLine) {
     EXPECT_EQ(result.err.rfind("tangent-host: error: " + path + ": cannot be read", 0), 0u)
         << result.err;
     EXPECT_FALSE(std::filesystem::exists(output));
+
+    // --verbose shows libpng's own line as well, before the tool's
+    const auto verbose = RunTool(
+        {"convert", Example("sphere.obj"), "--object-space", path, "-o", output, "--verbose"});
+    EXPECT_EQ(verbose.exit_code, 2);
+    ASSERT_EQ(verbose.ErrLines().size(), 2u) << verbose.err;
+    EXPECT_EQ(verbose.ErrLines()[0].rfind("libpng error: ", 0), 0u) << verbose.err;
+    EXPECT_EQ(verbose.ErrLines()[1], result.ErrLines()[0]);
 }
 
 }  // namespace
