@@ -120,7 +120,7 @@ Setup& SetupFor(int side) {
     if (setup.side != side) {
         tangent_host::Console quiet(stderr, false);
         const tangent_host::CalculatedMesh low =
-            tangent_host::Calculate(setup.session->calculator(), Band(50, 40, 0.0), quiet);
+            tangent_host::Calculate(setup.session->calculator(), Band(50, 40, 0.0), "low", quiet);
         setup.low = {};
         tangent_host::AppendLowMesh(low, nullptr, side, side, setup.low);
         setup.side = side;

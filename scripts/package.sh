@@ -2,9 +2,8 @@
 # Makes the release archives in dist/, each with a SHA-256 checksum file
 # beside it:
 #   velbrook-VERSION-linux-x86_64.tar.gz   bin/velbrook.so with bin/tangent-host,
-#                                          bin/tangent-host-convert,
-#                                          bin/tangent-host-bake and
-#                                          bin/tangent-host-import,
+#                                          bin/tangent-host-convert and
+#                                          bin/tangent-host-bake,
 #                                          lib/libvelbrook_c.so
 #   velbrook-VERSION-windows-x64.zip       bin/ with the Windows DLL(s),
 #                                          lib/velbrook_c.lib
@@ -42,7 +41,7 @@ if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build build -j "$jobs" --target velbrook velbrook_c tangent-host tangent-host-convert \
-    tangent-host-bake tangent-host-import >/dev/null
+    tangent-host-bake >/dev/null
 cmake --install build --prefix "$stage/$linux" --strip >/dev/null
 rm -f "$dist/$linux.tar.gz"
 tar --sort=name --owner=0 --group=0 --numeric-owner -C "$stage" -czf "$dist/$linux.tar.gz" "$linux"

@@ -4,9 +4,9 @@
 # empty folder and run from there.  The Windows test programs run against
 # the unpacked DLLs are built here, in the trees package.sh builds the DLLs
 # in, so the leg runs on its own as well.  Linux: the archive holds the tool,
-# its convert, bake and import programs and the module and nothing else in
-# bin/, and the C library in lib/; the unpacked tangent-host loads the
-# unpacked module and bakes, its `convert` (also through a link to the tool
+# its convert and bake programs and the module and nothing else in bin/, and
+# the C library in lib/; the unpacked tangent-host loads the unpacked module
+# and bakes, its `convert` (also through a link to the tool
 # from elsewhere) writes the same map as the build tree's, and the README's C
 # example builds against the unpacked header and library and runs.  Windows:
 # each DLL carries the version resource of the version the Linux module
@@ -58,8 +58,8 @@ expect_files() {
 mkdir "$work/linux"
 tar -xzf "dist/$linux.tar.gz" -C "$work/linux"
 root=$work/linux/$linux
-expect_files "$root" bin/tangent-host bin/tangent-host-bake bin/tangent-host-convert bin/tangent-host-import \
-    bin/velbrook.so lib/libvelbrook_c.so
+expect_files "$root" bin/tangent-host bin/tangent-host-bake bin/tangent-host-convert bin/velbrook.so \
+    lib/libvelbrook_c.so
 info=$("$root/bin/tangent-host" --info)
 grep -qxF "module: $root/bin/velbrook.so" <<<"$info" || fail "the unpacked tangent-host did not load the unpacked module: $info"
 reported=$(sed -n 's/^version: //p' <<<"$info")

@@ -1,5 +1,7 @@
 #include "tools/tangent_host/bake/command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "host/plugin_session.h"
 #include "tools/tangent_host/bake/bake_texels.h"
-#include "tools/tangent_host/bake/bounded_import.h"
 #include "tools/tangent_host/bake/finish_map.h"
 #include "tools/tangent_host/bake/high_surface.h"
 #include "tools/tangent_host/bake/low_surface.h"
@@ -23,6 +24,7 @@
 #include "tools/tangent_host/common/zero_frames.h"
 #include "tools/tangent_host/convert/image.h"
 #include "tools/tangent_host/convert/worker_count.h"
+#include "tools/tangent_host/import/import_process.h"
 #include "tools/tangent_host/import/memory_limit.h"
 
 namespace tangent_host {
@@ -36,7 +38,7 @@ struct Stop {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& problem,
                        int exit_code = kBadInput) {
-    std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(path).c_str(), Printable(problem).c_str());
+    PrintError(path + ": " + problem);
     throw Stop{exit_code};
 }
 
@@ -45,7 +47,7 @@ std::unique_ptr<host::PluginSession> LoadModule(const BakeOptions& options, cons
     try {
         return std::make_unique<host::PluginSession>(path);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         throw Stop{kModuleUnusable};
     }
 }
@@ -65,15 +67,27 @@ std::string LabelList(const ImportedFile& file) {
 // normals, the cage positions alone.
 enum class Role { Low, High, Cage };
 
+// The import child is tangent-host's import mode where tangent-host is beside
+// this program: started anew, this program would first load OpenImageIO's
+// and Embree's libraries for nothing.
+std::string ImportProgram(const char* argv0) {
+    const std::string main_program = PathBesideTool(argv0, "tangent-host");
+    return access(main_program.c_str(), X_OK) == 0 ? main_program : std::string();
+}
+
 ImportedFile Import(const std::string& path, const BakeOptions& options, Role role,
                     const char* argv0) {
-    ImportSettings settings{options.normals, options.max_memory.value_or(DefaultMemoryLimit())};
+    ImportSettings settings;
+    settings.normals = options.normals;
+    settings.memory_limit = options.max_memory.value_or(DefaultMemoryLimit());
+    settings.show_library_output = options.verbose;
     settings.texcoords_needed = role == Role::Low;
     settings.normals_needed = role != Role::Cage;
     try {
-        return ImportBounded(path, settings, argv0);
+        return ImportInOwnProcess(path, settings, ImportProgram(argv0));
     } catch (const std::bad_alloc&) {
-        Fail(path, "needs more memory to import than there is");
+        // the import's own limit is the child's; this is the tool's memory
+        Fail(path, "not enough memory to hold its imported meshes");
     } catch (const std::exception& error) {
         Fail(path, error.what());
     }
@@ -148,7 +162,7 @@ LowSurface LowSurfaceOf(std::vector<ImportedMesh> low, const std::vector<Importe
                         const BakeOptions& options, Console& console) {
     LowSurface surface;
     for (std::size_t i = 0; i < low.size(); ++i) {
-        const CalculatedMesh calculated = Calculate(calculator, std::move(low[i]), console);
+        const CalculatedMesh calculated = Calculate(calculator, std::move(low[i]), options.low, console);
         if (!calculated.errors.empty()) {
             throw Stop{kCalculationFailed};   // the error reporter's lines said why
         }
@@ -157,7 +171,7 @@ LowSurface LowSurfaceOf(std::vector<ImportedMesh> low, const std::vector<Importe
             AppendLowMesh(calculated, cage.empty() ? nullptr : &cage[i], options.width,
                           options.height, surface);
         } catch (const OutputShapeError& error) {
-            console.Error("mesh '" + calculated.label + "': " + error.what());
+            console.Error(options.low + ": mesh '" + calculated.label + "': " + error.what());
             throw Stop{kCalculationFailed};
         }
     }
@@ -289,8 +303,7 @@ int RunBakeCommand(const std::vector<std::string>& arguments, const char* argv0)
     try {
         options = ParseBakeArguments(arguments);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tangent-host: %s (tangent-host bake --help tells more)\n",
-                     error.what());
+        PrintError(std::string(error.what()) + " (tangent-host bake --help tells more)");
         return kBadInput;
     }
     if (options.help) {
@@ -302,11 +315,10 @@ int RunBakeCommand(const std::vector<std::string>& arguments, const char* argv0)
     } catch (const Stop& stop) {
         return stop.exit_code;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "tangent-host: %s: not enough memory for the bake\n",
-                     options.output.c_str());
+        PrintError(options.output + ": not enough memory for the bake");
         return kOutputFailed;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         return kCalculationFailed;
     }
 }

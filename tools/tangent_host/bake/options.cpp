@@ -42,6 +42,7 @@ const char kBakeUsage[] =
     "  --max-memory SIZE  the most memory each file's import may take, e.g. 4G\n"
     "                     (default: half the physical memory; 0: no limit)\n"
     "  --module PATH      the module to load (default: the one beside this tool)\n"
+    "  --verbose          show what the import's libraries print as they print it\n"
     "  -h, --help         print this text\n"
     "\n"
     "Texels whose rays all miss HIGH hold the unperturbed normal; a warning\n"
@@ -194,6 +195,8 @@ BakeOptions ParseBakeArguments(const std::vector<std::string>& arguments) {
             ParseImportOption(argument, value(), options);
         } else if (argument == "--module") {
             options.module = value();
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw UsageError("unknown option '" + argument + "' for bake");
         } else {

@@ -39,6 +39,7 @@ struct BakeOptions {
     NormalMaking normals = NormalMaking::Keep;
     std::optional<std::uint64_t> max_memory;   // bytes; absent: the default; 0: no limit
     std::optional<std::string> module;
+    bool verbose = false;                      // as tangent-host's --verbose
     bool help = false;
 };
 

@@ -21,13 +21,7 @@ const char kUsage[] =
     "  --module PATH      the module to load (default: the one beside this tool)\n"
     "  -o, --output FILE  write one row per face corner to FILE ('-': stdout)\n"
     "  --format FORMAT    tsv (default) or json, for the rows of -o\n"
-    "  --normals HOW      for meshes the file stores no normals for: keep (default;\n"
-    "                     such a mesh is refused), smooth (Assimp's smooth normals,\n"
-    "                     its default crease angle) or flat (each face's normal)\n"
-    "  --max-memory SIZE  the most memory the import may take, e.g. 4G or 512M\n"
-    "                     (K, M, G, T: powers of 1024; default: half the physical\n"
-    "                     memory; 0: no limit); the calculation that follows takes\n"
-    "                     about 70 bytes per face corner beyond it\n"
+    TANGENT_HOST_IMPORT_OPTIONS_USAGE
     "  --info             print the module's identity and its two GLSL texts\n"
     "  -h, --help         print this text\n"
     "\n"
@@ -52,6 +46,18 @@ RowFormat ParseFormat(const std::string& text) {
     throw UsageError("unknown format '" + text + "' (tsv or json)");
 }
 
+void SetInput(Options& options, const std::string& input) {
+    if (!options.input.empty()) {
+        throw UsageError("one input file at a time");
+    }
+    if (input.empty()) {
+        throw UsageError("the input file name is empty");
+    }
+    options.input = input;
+}
+
+}  // namespace
+
 NormalMaking ParseNormals(const std::string& text) {
     if (text == "keep") {
         return NormalMaking::Keep;
@@ -65,7 +71,6 @@ NormalMaking ParseNormals(const std::string& text) {
     throw UsageError("unknown --normals '" + text + "' (keep, smooth or flat)");
 }
 
-// Digits, then at most one of K, M, G, T (either case) for a power of 1024.
 std::uint64_t ParseMemorySize(const std::string& text) {
     const auto bad = [&](const std::string& why) {
         return UsageError("--max-memory '" + text + "' " + why +
@@ -104,18 +109,6 @@ std::uint64_t ParseMemorySize(const std::string& text) {
     return value << shift;
 }
 
-void SetInput(Options& options, const std::string& input) {
-    if (!options.input.empty()) {
-        throw UsageError("one input file at a time");
-    }
-    if (input.empty()) {
-        throw UsageError("the input file name is empty");
-    }
-    options.input = input;
-}
-
-}  // namespace
-
 Options ParseArguments(const std::vector<std::string>& arguments) {
     Options options;
     bool positional_only = false;
@@ -146,6 +139,8 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             options.normals = ParseNormals(value());
         } else if (argument == "--max-memory") {
             options.max_memory = ParseMemorySize(value());
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--") {
             positional_only = true;
         } else if (argument.size() > 1 && argument[0] == '-') {

@@ -8,7 +8,7 @@
 namespace tangent_host {
 
 CalculatedMesh Calculate(QuarvelC_SDK_105::ITangentBasisCalculator& calculator,
-                         ImportedMesh mesh, Console& console) {
+                         ImportedMesh mesh, const std::string& file, Console& console) {
     CalculatedMesh result;
     result.label = mesh.label;
     result.counts = mesh.counts;
@@ -20,7 +20,7 @@ CalculatedMesh Calculate(QuarvelC_SDK_105::ITangentBasisCalculator& calculator,
     });
     host::RecordingErrorReporter errors;
     errors.set_hook([&](const std::string& text) {
-        console.Error("mesh '" + result.label + "': " + text);
+        console.Error(file + ": mesh '" + result.label + "': " + text);
     });
 
     host::MemoryMesh memory_mesh(std::move(mesh.data));
@@ -29,7 +29,7 @@ CalculatedMesh Calculate(QuarvelC_SDK_105::ITangentBasisCalculator& calculator,
         calculator.Calculate(&memory_mesh, nullptr, &errors, &progress);
     } catch (...) {
         // only the error reporter may throw through Calculate, and ours does not
-        console.Error("mesh '" + result.label + "': an exception left Calculate");
+        console.Error(file + ": mesh '" + result.label + "': an exception left Calculate");
         result.errors.emplace_back("an exception left Calculate");
     }
     const auto stop = std::chrono::steady_clock::now();

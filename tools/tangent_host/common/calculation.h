@@ -23,8 +23,9 @@ struct CalculatedMesh {
     double seconds = 0.0;              // the Calculate call alone
 };
 
+// `file` names the mesh file in the error reporter's lines.
 CalculatedMesh Calculate(QuarvelC_SDK_105::ITangentBasisCalculator& calculator,
-                         ImportedMesh mesh, Console& console);
+                         ImportedMesh mesh, const std::string& file, Console& console);
 
 }  // namespace tangent_host
 

@@ -23,6 +23,11 @@ constexpr char kClearLine[] = "\r\x1b[K";
 
 }  // namespace
 
+void PrintError(const std::string& text) {
+    std::fprintf(stderr, "tangent-host: error: %s\n", Printable(text).c_str());
+    std::fflush(stderr);
+}
+
 Console Console::OnStderr() { return Console(stderr, IsTerminal(stderr)); }
 
 std::string Printable(const std::string& text) {

@@ -9,6 +9,11 @@
 
 namespace tangent_host {
 
+// The tool's one line for an error, "tangent-host: error: TEXT", printed on
+// stderr where no console is at hand (the command line, the module, the
+// input file as a whole); Console::Error prints the same.
+void PrintError(const std::string& text);
+
 class Console {
 public:
     // live: rewrite one line for progress instead of printing a line each.

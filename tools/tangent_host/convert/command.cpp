@@ -1,5 +1,7 @@
 #include "tools/tangent_host/convert/command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -18,6 +20,8 @@
 #include "tools/tangent_host/convert/triangles.h"
 #include "tools/tangent_host/common/corner_rows.h"
 #include "tools/tangent_host/common/exit_codes.h"
+#include "tools/tangent_host/import/import_process.h"
+#include "tools/tangent_host/import/memory_limit.h"
 #include "tools/tangent_host/import/mesh_import.h"
 #include "tools/tangent_host/common/module_path.h"
 #include "tools/tangent_host/common/output_file.h"
@@ -33,7 +37,7 @@ struct Stop {
 };
 
 void Fail(const std::string& path, const std::string& problem, int exit_code = kBadInput) {
-    std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(path).c_str(), Printable(problem).c_str());
+    PrintError(path + ": " + problem);
     throw Stop{exit_code};
 }
 
@@ -42,7 +46,7 @@ std::unique_ptr<host::PluginSession> LoadModule(const ConvertOptions& options, c
     try {
         return std::make_unique<host::PluginSession>(path);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         throw Stop{kModuleUnusable};
     }
 }
@@ -54,7 +58,7 @@ MapImage ReadInput(const ConvertOptions& options) {
         Fail(options.output, error.what());
     }
     try {
-        return ReadMap(options.input);
+        return ReadMap(options.input, options.verbose);
     } catch (const ImageError& error) {
         Fail(options.input, error.what());
     }
@@ -72,21 +76,34 @@ std::string LabelList(const ImportedFile& file) {
     return list;
 }
 
+// The import child is tangent-host's import mode where tangent-host is beside
+// this program: started anew, this program would first load OpenImageIO's
+// few hundred libraries, some 0.4 s, for nothing.
+std::string ImportProgram(const char* argv0) {
+    const std::string main_program = PathBesideTool(argv0, "tangent-host");
+    return access(main_program.c_str(), X_OK) == 0 ? main_program : std::string();
+}
+
 // The meshes the map is drawn from: the one named, or all; a refused one
 // among them stops the run, as a map drawn without it would be wrong.
-std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, Console& console) {
+std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, const char* argv0,
+                                       Console& console) {
     ImportedFile file;
     try {
-        // In this process: OpenImageIO's libraries start threads as they load,
-        // and a process with threads is no place to fork the bounded import
-        // from.  The file's own normals, as convert offers no --normals.
-        file = ImportMeshFile(options.mesh_file, {NormalMaking::Keep, 0});
+        file = ImportInOwnProcess(
+            options.mesh_file,
+            {options.normals, options.max_memory.value_or(DefaultMemoryLimit()), options.verbose},
+            ImportProgram(argv0));
+    } catch (const std::bad_alloc&) {
+        // the import's own limit is the child's; this is the tool's memory
+        Fail(options.mesh_file, "not enough memory to hold its imported meshes");
     } catch (const std::exception& error) {
         Fail(options.mesh_file, error.what());
     }
     for (const RefusedMesh& refused : file.refused) {
         if (!options.mesh || *options.mesh == refused.label) {
-            Fail(options.mesh_file, "mesh '" + refused.label + "' " + refused.reason);
+            Fail(options.mesh_file, "mesh '" + refused.label + "' " + refused.reason +
+                                        (refused.advice.empty() ? "" : " (" + refused.advice + ")"));
         }
     }
     std::vector<ImportedMesh> meshes;
@@ -110,7 +127,7 @@ MapTriangles TrianglesOf(std::vector<ImportedMesh> meshes,
                          int height, const std::string& file, Console& console) {
     MapTriangles triangles;
     for (ImportedMesh& mesh : meshes) {
-        const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
+        const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), file, console);
         if (!calculated.errors.empty()) {
             throw Stop{kCalculationFailed};   // the error reporter's lines said why
         }
@@ -118,7 +135,7 @@ MapTriangles TrianglesOf(std::vector<ImportedMesh> meshes,
         try {
             AppendMapTriangles(calculated, width, height, triangles);
         } catch (const OutputShapeError& error) {
-            console.Error("mesh '" + calculated.label + "': " + error.what());
+            console.Error(file + ": mesh '" + calculated.label + "': " + error.what());
             throw Stop{kCalculationFailed};
         }
     }
@@ -222,7 +239,7 @@ int Convert(const ConvertOptions& options, const char* argv0) {
     const std::unique_ptr<host::PluginSession> session = LoadModule(options, argv0);
     const MapImage input = ReadInput(options);
     Console console = Console::OnStderr();
-    std::vector<ImportedMesh> meshes = ImportMeshes(options, console);
+    std::vector<ImportedMesh> meshes = ImportMeshes(options, argv0, console);
     MapImage output = BlankOutput(options, input);
 
     const MapTriangles triangles = TrianglesOf(std::move(meshes), session->calculator(),
@@ -263,8 +280,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const char* arg
     try {
         options = ParseConvertArguments(arguments);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tangent-host: %s (tangent-host convert --help tells more)\n",
-                     error.what());
+        PrintError(std::string(error.what()) + " (tangent-host convert --help tells more)");
         return kBadInput;
     }
     if (options.help) {
@@ -274,11 +290,10 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const char* arg
     try {
         return RunConvert(options, argv0);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "tangent-host: %s: not enough memory for the map\n",
-                     options.output.c_str());
+        PrintError(options.output + ": not enough memory for the map");
         return kOutputFailed;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         return kCalculationFailed;
     }
 }

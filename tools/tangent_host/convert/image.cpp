@@ -2,6 +2,7 @@
 
 #include "tools/tangent_host/common/output_file.h"
 #include "tools/tangent_host/convert/codes.h"
+#include "tools/tangent_host/convert/stderr_capture.h"
 #include "tools/tangent_host/import/file_check.h"
 
 #include <OpenImageIO/filesystem.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,7 +25,14 @@ namespace {
 
 namespace oiio = OIIO;
 
-std::string Reason(const std::string& text) {
+// OpenImageIO's pending errors, one to a line, as the tail of one line.
+std::string Reason(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+        text.replace(at, 1, "; ");
+    }
     return text.empty() ? std::string("no reason given") : text;
 }
 
@@ -269,14 +278,14 @@ std::string FormatOfPath(const std::string& path) {
     return extension.empty() ? "" : FormatForEnding(LowerCase(extension.substr(1)));
 }
 
-}  // namespace
-
-MapImage ReadMap(const std::string& path) {
-    CheckReadable(path);
+MapImage ReadImageFile(const std::string& path) {
     auto input = oiio::ImageInput::open(path);
     if (!input) {
         throw ImageError("cannot be read as an image: " + Reason(oiio::geterror()));
     }
+    // errors are kept per thread: read on this one, so that geterror has
+    // them all and none is left to be printed when the reader is destroyed
+    input->threads(1);
     // the image's header: its size, channels and sample type, without its
     // named metadata
     const oiio::ImageSpec header = input->spec_dimensions(0);
@@ -303,6 +312,27 @@ MapImage ReadMap(const std::string& path) {
         ReadSamples(*input, image.kind, image.channels, image.Offset(0, image.height));
     input->close();
     return image;
+}
+
+}  // namespace
+
+MapImage ReadMap(const std::string& path, bool show_library_output) {
+    CheckReadable(path);
+    StderrCapture capture;
+    const auto finish = [&] {
+        std::string printed = capture.Finish();
+        if (show_library_output) {
+            std::fputs(printed.c_str(), stderr);
+        }
+        return printed;
+    };
+    try {
+        MapImage image = ReadImageFile(path);
+        (void)finish();
+        return image;
+    } catch (const ImageError& error) {
+        throw ImageError(WithCapturedText(error.what(), finish()));
+    }
 }
 
 void CheckWritableFormat(const std::string& path) {

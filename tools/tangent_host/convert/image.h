@@ -41,7 +41,9 @@ public:
 };
 
 // A file of three or four channels of 8- or 16-bit whole numbers or floats.
-MapImage ReadMap(const std::string& path);
+// show_library_output (--verbose): what the image libraries print while the
+// map is read is shown as they print it, not only folded into an error.
+MapImage ReadMap(const std::string& path, bool show_library_output = false);
 
 // Throws ImageError when no writer takes the file's name ending.
 void CheckWritableFormat(const std::string& path);

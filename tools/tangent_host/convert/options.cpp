@@ -31,6 +31,7 @@ const char kConvertUsage[] =
     "  --padding N        texels of edge padding around each UV island\n"
     "                     (default 16); beyond it a tangent-space map holds\n"
     "                     (0, 0, 1) and an object-space map (0, 0, 0)\n"
+    TANGENT_HOST_IMPORT_OPTIONS_USAGE
     "  --module PATH      the module to load (default: the one beside this tool)\n"
     "  -h, --help         print this text\n"
     "\n"
@@ -140,6 +141,12 @@ ConvertOptions ParseConvertArguments(const std::vector<std::string>& arguments) 
             options.padding = ParseCount("--padding", value(), 0, kMaxMapSide);
         } else if (argument == "--module") {
             options.module = value();
+        } else if (argument == "--normals") {
+            options.normals = ParseNormals(value());
+        } else if (argument == "--max-memory") {
+            options.max_memory = ParseMemorySize(value());
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw UsageError("unknown option '" + argument + "' for convert");
         } else if (options.mesh_file.empty() && !argument.empty()) {

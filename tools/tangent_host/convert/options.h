@@ -2,11 +2,13 @@
 #ifndef VELBROOK_TOOLS_TANGENT_HOST_CONVERT_OPTIONS_H
 #define VELBROOK_TOOLS_TANGENT_HOST_CONVERT_OPTIONS_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/tangent_host/convert/image.h"
+#include "tools/tangent_host/import/missing_normals.h"
 
 namespace tangent_host {
 
@@ -29,6 +31,9 @@ struct ConvertOptions {
     Green green = Green::Up;
     int padding = 16;
     std::optional<std::string> module;
+    NormalMaking normals = NormalMaking::Keep;   // as tangent-host's --normals
+    std::optional<std::uint64_t> max_memory;     // as tangent-host's --max-memory
+    bool verbose = false;                        // as tangent-host's --verbose
     bool help = false;
 };
 

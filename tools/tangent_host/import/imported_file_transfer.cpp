@@ -11,39 +11,44 @@ namespace {
 
 class Writer {
 public:
+    explicit Writer(ByteSink& sink) : sink_(sink) {}
+
     template <typename T>
     void Value(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
-        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        sink_.Put(&value, sizeof value);
     }
 
     template <typename T>
     void List(const std::vector<T>& values) {
         static_assert(std::is_trivially_copyable_v<T>);
         Value(static_cast<std::uint64_t>(values.size()));
-        bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+        if (!values.empty()) {
+            sink_.Put(values.data(), values.size() * sizeof(T));
+        }
     }
 
     template <typename Char>
     void Text(const std::basic_string<Char>& text) {
         Value(static_cast<std::uint64_t>(text.size()));
-        bytes_.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(Char));
+        if (!text.empty()) {
+            sink_.Put(text.data(), text.size() * sizeof(Char));
+        }
     }
 
-    std::string Take() { return std::move(bytes_); }
-
 private:
-    std::string bytes_;
+    ByteSink& sink_;
 };
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    explicit Reader(ByteSource& source) : source_(source) {}
 
     template <typename T>
     T Value() {
+        static_assert(std::is_trivially_copyable_v<T>);
         T value;
-        std::memcpy(&value, Take(sizeof value), sizeof value);
+        source_.Take(&value, sizeof value);
         return value;
     }
 
@@ -52,7 +57,7 @@ public:
         const std::size_t count = Count(sizeof(T));
         std::vector<T> values(count);
         if (count > 0) {
-            std::memcpy(values.data(), Take(count * sizeof(T)), count * sizeof(T));
+            source_.Take(values.data(), count * sizeof(T));
         }
         return values;
     }
@@ -62,7 +67,7 @@ public:
         const std::size_t count = Count(sizeof(Char));
         std::basic_string<Char> text(count, Char{});
         if (count > 0) {
-            std::memcpy(text.data(), Take(count * sizeof(Char)), count * sizeof(Char));
+            source_.Take(text.data(), count * sizeof(Char));
         }
         return text;
     }
@@ -70,26 +75,14 @@ public:
     // A count of things of `size` bytes each, all of which must follow.
     std::size_t Count(std::size_t size) {
         const auto count = Value<std::uint64_t>();
-        if (count > (bytes_.size() - at_) / size) {
+        if (count > source_.MostLeft() / size || count > SIZE_MAX / size) {
             throw TransferError("the import's result is cut short");
         }
         return static_cast<std::size_t>(count);
     }
 
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
 private:
-    const char* Take(std::size_t size) {
-        if (size > bytes_.size() - at_) {
-            throw TransferError("the import's result is cut short");
-        }
-        const char* start = bytes_.data() + at_;
-        at_ += size;
-        return start;
-    }
-
-    std::string_view bytes_;
-    std::size_t at_ = 0;
+    ByteSource& source_;
 };
 
 void WriteMesh(Writer& out, const ImportedMesh& mesh) {
@@ -122,10 +115,38 @@ ImportedMesh ReadMesh(Reader& in) {
     return mesh;
 }
 
+class StringSink : public ByteSink {
+public:
+    void Put(const void* bytes, std::size_t size) override {
+        bytes_.append(static_cast<const char*>(bytes), size);
+    }
+    std::string Take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+class StringSource : public ByteSource {
+public:
+    explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
+    void Take(void* bytes, std::size_t size) override {
+        if (size > bytes_.size() - at_) {
+            throw TransferError("the import's result is cut short");
+        }
+        std::memcpy(bytes, bytes_.data() + at_, size);
+        at_ += size;
+    }
+    std::uint64_t MostLeft() const override { return bytes_.size() - at_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
 }  // namespace
 
-std::string EncodeImportedFile(const ImportedFile& file) {
-    Writer out;
+void SendImportedFile(const ImportedFile& file, ByteSink& sink) {
+    Writer out(sink);
     out.Value(static_cast<std::uint64_t>(file.meshes.size()));
     for (const ImportedMesh& mesh : file.meshes) {
         WriteMesh(out, mesh);
@@ -140,11 +161,10 @@ std::string EncodeImportedFile(const ImportedFile& file) {
     for (const std::string& warning : file.warnings) {
         out.Text(warning);
     }
-    return out.Take();
 }
 
-ImportedFile DecodeImportedFile(std::string_view bytes) {
-    Reader in(bytes);
+ImportedFile ReceiveImportedFile(ByteSource& source) {
+    Reader in(source);
     ImportedFile file;
     // every mesh, refusal and warning takes at least one 8-byte length
     for (std::size_t n = in.Count(8); n > 0; --n) {
@@ -160,7 +180,19 @@ ImportedFile DecodeImportedFile(std::string_view bytes) {
     for (std::size_t n = in.Count(8); n > 0; --n) {
         file.warnings.push_back(in.Text<char>());
     }
-    if (!in.AtEnd()) {
+    return file;
+}
+
+std::string EncodeImportedFile(const ImportedFile& file) {
+    StringSink sink;
+    SendImportedFile(file, sink);
+    return sink.Take();
+}
+
+ImportedFile DecodeImportedFile(std::string_view bytes) {
+    StringSource source(bytes);
+    ImportedFile file = ReceiveImportedFile(source);
+    if (source.MostLeft() != 0) {
         throw TransferError("the import's result has bytes past its end");
     }
     return file;

@@ -101,6 +101,33 @@ std::string MissingAttributes(const aiMesh& mesh, const ImportSettings& settings
     return text;
 }
 
+// Some readers hand back faces whose indices run past the mesh's vertices,
+// and not the same ones on every run (memory they never wrote).  Such a file
+// is refused as a whole, before anything is made of it, so that the answer
+// does not depend on what the indices happen to be.
+void CheckFaceIndices(const aiScene& scene, const std::vector<std::string>& labels) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (mesh == nullptr || mesh->mFaces == nullptr) {
+            continue;
+        }
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mIndices == nullptr) {
+                continue;
+            }
+            for (unsigned i = 0; i < face.mNumIndices; ++i) {
+                if (face.mIndices[i] >= mesh->mNumVertices) {
+                    throw InputError(MeshLabel(labels[m]) + ": face " + std::to_string(f) +
+                                     " names vertex " + std::to_string(face.mIndices[i]) +
+                                     ", past the mesh's " +
+                                     std::to_string(mesh->mNumVertices) + " vertices");
+                }
+            }
+        }
+    }
+}
+
 void CopyVertices(const aiMesh& mesh, host::MeshData& data) {
     data.positions.reserve(mesh.mNumVertices);
     data.normals.reserve(mesh.mNumVertices);
@@ -129,7 +156,7 @@ void AddFace(host::MeshData& data, const std::vector<std::uint32_t>& corners) {
 
 // Triangles and quads as they are; larger polygons as a fan of triangles
 // around their first corner; points and lines counted and left out.  The
-// indices are passed on unchecked: the mesh checks them when they are used.
+// indices have been checked against the mesh's vertices (CheckFaceIndices).
 void CopyFaces(const aiMesh& mesh, ImportedMesh& imported) {
     FaceCounts& counts = imported.counts;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -183,9 +210,11 @@ void AddWarnings(const ImportedMesh& imported, std::vector<std::string>& warning
     }
 }
 
-// What the user may do about a mesh refused for what it lacks.
+// What the user may do about a mesh refused for what it lacks: made
+// normals help only a mesh that lacks nothing else.
 std::string AdviceFor(const aiMesh& mesh, NormalMaking normals, const std::string& obstacle) {
-    if (mesh.mNormals != nullptr) {
+    if (mesh.mNormals != nullptr || mesh.mVertices == nullptr ||
+        mesh.mTextureCoords[0] == nullptr) {
         return {};
     }
     if (normals == NormalMaking::Keep) {
@@ -240,11 +269,12 @@ ImportedFile ImportMeshFile(const std::string& path, const ImportSettings& setti
     CheckReadable(path);
     Assimp::Importer importer;
     ReadScene(importer, path);
+    const std::vector<std::string> labels = UniqueLabels(*importer.GetScene());
+    CheckFaceIndices(*importer.GetScene(), labels);
     const MadeNormals made = MakeMissingNormals(importer, settings.normals);
     const aiScene* scene = importer.GetScene();
 
     ImportedFile file;
-    const std::vector<std::string> labels = UniqueLabels(*scene);
     for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
         ImportMesh(scene->mMeshes[i], labels[i], settings, made, i, file);
     }

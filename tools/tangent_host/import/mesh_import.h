@@ -55,6 +55,9 @@ struct ImportedFile {
 struct ImportSettings {
     NormalMaking normals = NormalMaking::Keep;   // for the meshes without
     std::uint64_t memory_limit = 0;              // bytes the import may take; 0: no bound
+    // --verbose: what the import child printed is shown as it printed it
+    // (ImportInOwnProcess), whatever the outcome
+    bool show_library_output = false;
     // false: a mesh without texture coordinates (normals) is kept, with none
     bool texcoords_needed = true;
     bool normals_needed = true;

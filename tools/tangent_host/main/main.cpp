@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tools/tangent_host/common/console.h"
 #include "tools/tangent_host/common/corner_rows.h"
 #include "tools/tangent_host/common/exit_codes.h"
+#include "tools/tangent_host/import/import_child.h"
 #include "tools/tangent_host/import/import_process.h"
 #include "tools/tangent_host/import/memory_limit.h"
 #include "tools/tangent_host/import/mesh_import.h"
@@ -35,7 +37,7 @@ struct Outcome {
 
 void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, ImportedMesh mesh,
                    const std::string& file, Console& console, Outcome& outcome) {
-    const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), console);
+    const CalculatedMesh calculated = Calculate(calculator, std::move(mesh), file, console);
     WarnIfEveryFrameIsZero(file, calculated, console);
     if (!calculated.errors.empty()) {
         outcome.summary.failed.push_back(calculated.label);
@@ -46,7 +48,7 @@ void CalculateMesh(QuarvelC_SDK_105::ITangentBasisCalculator& calculator, Import
         outcome.summary.meshes.push_back(StatsOf(calculated, rows));
         outcome.rows.push_back({calculated.label, std::move(rows)});
     } catch (const OutputShapeError& error) {
-        console.Error("mesh '" + calculated.label + "': " + error.what());
+        console.Error(outcome.summary.file + ": mesh '" + calculated.label + "': " + error.what());
         outcome.summary.failed.push_back(calculated.label);
     }
 }
@@ -71,7 +73,7 @@ void WriteRows(const Options& options, const std::vector<MeshRows>& rows) {
 }
 
 ImportSettings ImportSettingsOf(const Options& options) {
-    return {options.normals, options.max_memory.value_or(DefaultMemoryLimit())};
+    return {options.normals, options.max_memory.value_or(DefaultMemoryLimit()), options.verbose};
 }
 
 int Run(const Options& options, const char* argv0) {
@@ -81,7 +83,7 @@ int Run(const Options& options, const char* argv0) {
     try {
         session = std::make_unique<host::PluginSession>(module_path);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         return kModuleUnusable;
     }
     if (options.info) {
@@ -94,9 +96,12 @@ int Run(const Options& options, const char* argv0) {
     ImportedFile file;
     try {
         file = ImportInOwnProcess(options.input, ImportSettingsOf(options));
+    } catch (const std::bad_alloc&) {
+        // the import's own limit is the child's; this is the tool's memory
+        PrintError(options.input + ": not enough memory to hold its imported meshes");
+        return kBadInput;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s: %s\n", Printable(options.input).c_str(),
-                     Printable(error.what()).c_str());
+        PrintError(options.input + ": " + error.what());
         return kBadInput;
     }
 
@@ -141,6 +146,9 @@ int Run(const Options& options, const char* argv0) {
 
 int main(int argc, char** argv) {
     using namespace tangent_host;
+    if (IsImportChildCall(argc, argv)) {
+        return RunImportChild(argc, argv);
+    }
     if (argc > 1 && std::string(argv[1]) == "convert") {
         return RunSubcommand(kConvertProgram, argc, argv);
     }
@@ -151,7 +159,7 @@ int main(int argc, char** argv) {
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tangent-host: %s (tangent-host --help tells more)\n", error.what());
+        PrintError(std::string(error.what()) + " (tangent-host --help tells more)");
         return kBadInput;
     }
     if (options.help) {
@@ -161,7 +169,7 @@ int main(int argc, char** argv) {
     try {
         return Run(options, argc > 0 ? argv[0] : nullptr);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tangent-host: %s\n", error.what());
+        PrintError(error.what());
         return kCalculationFailed;
     }
 }

@@ -16,7 +16,7 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in tangent-host tangent-host-convert tangent-host-bake tangent-host-import velbrook.so; do
+for file in tangent-host tangent-host-convert tangent-host-bake velbrook.so; do
     [[ -f "$work/prefix/bin/$file" ]] || fail "bin/$file is not installed"
 done
 tool=$work/prefix/bin/tangent-host

@@ -38,7 +38,7 @@ std::string CageWithAQuadForATriangle() {
 struct BadBake {
     const char* name;
     std::vector<std::string> (*arguments)();   // after "bake", before -o
-    std::string (*line)();                      // what the line starts with, after "tangent-host: "
+    std::string (*line)();                      // what the line starts with, after "tangent-host: error: "
 };
 
 const BadBake kBadBakes[] = {
@@ -114,7 +114,7 @@ TEST_P(BadBakeInput, GivesOneLineExitCodeTwoAndNoOutput) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2);
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
-    EXPECT_EQ(result.err.rfind("tangent-host: " + bad.line(), 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind("tangent-host: error: " + bad.line(), 0), 0u) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "something was written";
     std::filesystem::remove_all(folder);
@@ -135,7 +135,7 @@ TEST(BakeOutput, IsReplacedOnlyByACompleteMap) {
     const auto failed = RunTool({"bake", Sphere(), Sphere(), "--size", "8", "-o", unwritable});
     EXPECT_EQ(failed.exit_code, 4);
     ASSERT_FALSE(failed.ErrLines().empty());
-    EXPECT_EQ(failed.ErrLines().back().rfind("tangent-host: " + unwritable + ": cannot be written: ", 0), 0u)
+    EXPECT_EQ(failed.ErrLines().back().rfind("tangent-host: error: " + unwritable + ": cannot be written: ", 0), 0u)
         << failed.err;
 }
 
@@ -154,7 +154,7 @@ TEST(BakeOutput, ANameOfNoMapFormatIsRefusedFirst) {
         const auto result = RunTool({"bake", "/nonexistent/low.obj", "/nonexistent/high.obj", "-o", output});
         EXPECT_EQ(result.exit_code, 2);
         ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
-        EXPECT_EQ(result.err.rfind("tangent-host: " + output + ": ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.rfind("tangent-host: error: " + output + ": ", 0), 0u) << result.err;
         EXPECT_NE(result.err.find(test.says), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(output));
     }

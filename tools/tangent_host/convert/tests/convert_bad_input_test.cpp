@@ -47,7 +47,7 @@ struct BadConvert {
     const char* name;
     // the arguments after "convert" and before -o
     std::vector<std::string> (*arguments)();
-    // what the line starts with, after "tangent-host: ", for the output path
+    // what the line starts with, after "tangent-host: error: ", for the output path
     std::string (*line)(const std::string& output);
     const char* output_name;
 };
@@ -134,7 +134,7 @@ TEST_P(BadConvertInput, GivesOneLineExitCodeTwoAndNoOutput) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2);
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
-    EXPECT_EQ(result.err.rfind("tangent-host: " + bad.line(output), 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind("tangent-host: error: " + bad.line(output), 0), 0u) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "something was written";
     std::filesystem::remove_all(folder);
@@ -158,7 +158,7 @@ TEST(ConvertOutput, IsReplacedOnlyByACompleteMap) {
         RunTool({"convert", Example("sphere.obj"), "--object-space", FlatMap(), "-o", unwritable});
     EXPECT_EQ(failed.exit_code, 4);
     ASSERT_FALSE(failed.ErrLines().empty());
-    EXPECT_EQ(failed.ErrLines().back().rfind("tangent-host: " + unwritable + ": cannot be written: ", 0), 0u)
+    EXPECT_EQ(failed.ErrLines().back().rfind("tangent-host: error: " + unwritable + ": cannot be written: ", 0), 0u)
         << failed.err;
     EXPECT_FALSE(std::filesystem::exists("/nonexistent/folder"));
 }

@@ -1,14 +1,21 @@
 // The imported file as the import process hands it to the tool: every field
-// comes back as it went, and a message cut short anywhere is refused.
+// comes back as it went, a message cut short anywhere is refused, and the
+// lists travel straight from their vectors and into them, so that neither
+// process holds a second copy of the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/tangent_host/import/imported_file_transfer.h"
 
 namespace {
 
+using tangent_host::ByteSink;
+using tangent_host::ByteSource;
 using tangent_host::DecodeImportedFile;
 using tangent_host::EncodeImportedFile;
 using tangent_host::ImportedFile;
@@ -71,6 +78,58 @@ TEST(ImportedFileTransfer, RefusesAMessageCutShortOrTooLong) {
     std::string huge = bytes;
     huge.replace(0, 8, std::string(8, '\xff'));
     EXPECT_THROW(DecodeImportedFile(huge), tangent_host::TransferError);
+}
+
+// Keeps where each piece came from, and the bytes.
+class RecordingSink : public ByteSink {
+public:
+    void Put(const void* bytes, std::size_t size) override {
+        pieces.push_back(bytes);
+        all.append(static_cast<const char*>(bytes), size);
+    }
+    std::vector<const void*> pieces;
+    std::string all;
+};
+
+// Gives the bytes back, keeping where each piece went.
+class RecordingSource : public ByteSource {
+public:
+    explicit RecordingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    void Take(void* bytes, std::size_t size) override {
+        ASSERT_LE(size, bytes_.size() - at_);
+        std::memcpy(bytes, bytes_.data() + at_, size);
+        at_ += size;
+        pieces.push_back(bytes);
+    }
+    std::uint64_t MostLeft() const override { return bytes_.size() - at_; }
+    std::vector<const void*> pieces;
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+bool Holds(const std::vector<const void*>& pieces, const void* start) {
+    return std::find(pieces.begin(), pieces.end(), start) != pieces.end();
+}
+
+TEST(ImportedFileTransfer, SendsAndReceivesEachListInPlace) {
+    const ImportedFile sent = SmallFile();
+    RecordingSink sink;
+    tangent_host::SendImportedFile(sent, sink);
+    const host::MeshData& out = sent.meshes[0].data;
+    EXPECT_TRUE(Holds(sink.pieces, out.positions.data()));
+    EXPECT_TRUE(Holds(sink.pieces, out.texcoords.data()));
+    EXPECT_TRUE(Holds(sink.pieces, out.face_position_indices.data()));
+    EXPECT_EQ(sink.all, EncodeImportedFile(sent));
+
+    RecordingSource source(sink.all);
+    const ImportedFile got = tangent_host::ReceiveImportedFile(source);
+    const host::MeshData& in = got.meshes[0].data;
+    EXPECT_TRUE(Holds(source.pieces, in.positions.data()));
+    EXPECT_TRUE(Holds(source.pieces, in.normals.data()));
+    EXPECT_TRUE(Holds(source.pieces, in.face_texcoord_indices.data()));
+    EXPECT_EQ(source.MostLeft(), 0u);
 }
 
 }  // namespace

@@ -201,8 +201,8 @@ TEST(FlatNormals, OfACubeWithSharedCornersAreEachSidesOwn) {
     }
 }
 
-// The generators index the vertices with the faces' indices unchecked; a mesh
-// whose face names a vertex past the end gets no normals, and says why.
+// The generators index the vertices with the faces' indices unchecked; a file
+// whose face names a vertex past the end is refused before they run.
 TEST(MadeNormals, AreNotMadeWhereAFaceNamesAVertexPastTheEnd) {
     const std::string path = WriteTempFile("index_past_end.ply",
                                            "ply\nformat ascii 1.0\nelement vertex 3\n"
@@ -214,11 +214,9 @@ TEST(MadeNormals, AreNotMadeWhereAFaceNamesAVertexPastTheEnd) {
     const auto result = RunTool({"--normals", "smooth", path});
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2) << result.err;
-    EXPECT_NE(result.err.find(path + ": mesh 'mesh#0' has no normals, not calculated (no normals "
-                                     "could be made: face 0 has vertex index 7, past the mesh's "
-                                     "3 vertices)\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, "tangent-host: error: " + path +
+                              ": mesh 'mesh#0': face 0 names vertex 7, past the mesh's 3 vertices\n");
+    EXPECT_EQ(result.out, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // --max-memory: a file whose import needs more memory than the limit is
-// refused with one line naming the file and the limit, and leaves no output.
+// refused with one line naming the file and the limit, and leaves no output,
+// by both programs (convert imports through the same bounded child).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tools/tangent_host/import/memory_limit.h"
+#include "tools/tangent_host/tests/map_files.h"
 #include "tools/tangent_host/tests/tool_run.h"
 
 namespace {
@@ -41,9 +43,17 @@ bool UnderAddressSanitizer() {
 
 struct LimitCase {
     const char* name;
-    std::vector<std::string> arguments;   // before the file
+    bool convert;                         // tangent-host convert, else tangent-host
+    std::vector<std::string> arguments;   // the options
     std::uint64_t limit;
 };
+
+std::string FlatMap() {
+    using map_files::Vector;
+    return map_files::WriteMapFile(
+        "limit-flat.png", map_files::MakeMap(8, 8, map_files::SampleKind::Code8,
+                                             [](double, double) { return Vector{0, 0, 1}; }));
+}
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
@@ -61,15 +71,21 @@ TEST_P(OverTheLimit, IsRefusedWithOneLineAndNoOutput) {
         GTEST_SKIP() << "the limit (" << tangent_host::SizeText(GetParam().limit)
                      << ") is larger than the file asks for on this machine";
     }
-    const std::string output = WriteTempFile("never_written.tsv", "");
+    const std::string output =
+        WriteTempFile(GetParam().convert ? "never_written.png" : "never_written.tsv", "");
     std::filesystem::remove(output);
-    std::vector<std::string> arguments = GetParam().arguments;
-    arguments.insert(arguments.end(), {kOutOfMemoryFile, "-o", output});
+    std::vector<std::string> arguments;
+    if (GetParam().convert) {
+        arguments = {"convert", kOutOfMemoryFile, "--object-space", FlatMap(), "-o", output};
+    } else {
+        arguments = {kOutOfMemoryFile, "-o", output};
+    }
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
 
     const auto result = RunTool(arguments);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_EQ(result.err, "tangent-host: " + kOutOfMemoryFile +
+    EXPECT_EQ(result.err, "tangent-host: error: " + kOutOfMemoryFile +
                               ": needs more memory to import than the limit of " +
                               tangent_host::SizeText(GetParam().limit) + " (--max-memory)\n");
     EXPECT_FALSE(std::filesystem::exists(output));
@@ -77,8 +93,10 @@ TEST_P(OverTheLimit, IsRefusedWithOneLineAndNoOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, OverTheLimit,
-    testing::Values(LimitCase{"Default", {}, tangent_host::DefaultMemoryLimit()},
-                    LimitCase{"Given", {"--max-memory", "4G"}, 4ull << 30}),
+    testing::Values(LimitCase{"Default", false, {}, tangent_host::DefaultMemoryLimit()},
+                    LimitCase{"Given", false, {"--max-memory", "4G"}, 4ull << 30},
+                    LimitCase{"ConvertDefault", true, {}, tangent_host::DefaultMemoryLimit()},
+                    LimitCase{"ConvertGiven", true, {"--max-memory", "4G"}, 4ull << 30}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 class WithinTheLimit : public testing::TestWithParam<std::string> {};

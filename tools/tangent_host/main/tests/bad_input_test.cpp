@@ -65,7 +65,7 @@ TEST_P(BadInputFile, GivesOneLineNamingTheFileAndExitCodeTwo) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2);
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
-    EXPECT_EQ(result.err.rfind("tangent-host: " + path + ": " + GetParam().reason, 0), 0u)
+    EXPECT_EQ(result.err.rfind("tangent-host: error: " + path + ": " + GetParam().reason, 0), 0u)
         << result.err;
     EXPECT_EQ(result.out, "");
 }
@@ -81,7 +81,7 @@ TEST(BadInputFile, ThatCannotBeReadSaysSo) {
     std::filesystem::permissions(path, std::filesystem::perms::none);
     const auto result = RunTool({path});
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_EQ(result.err, "tangent-host: " + path + ": cannot be read: Permission denied\n");
+    EXPECT_EQ(result.err, "tangent-host: error: " + path + ": cannot be read: Permission denied\n");
 }
 
 }  // namespace

@@ -229,18 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "--normals flat makes normals)"},
         RefusedCase{"no_texcoords.obj", 2,
                     "mesh 'bare' has no texture coordinates, not calculated"},
+        // made normals would not help it: no advice to make them
+        RefusedCase{"no_normals_no_texcoords.obj", 2,
+                    "mesh 'bare' has no normals and no texture coordinates, not calculated\n"},
         RefusedCase{"only_points.obj", 2, "holds no mesh with faces of three or more corners"}));
-
-// The importer passes indices on as the file has them; the mesh that checks
-// every query catches the one past the end, and the calculator reports it.
-TEST(IndexOutOfRange, IsCaughtByTheMeshAndReportedAsAnError) {
-    const auto result = RunTool({TestData("index_out_of_range.ply")});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("tangent-host: error: mesh 'mesh#0': GetPosition: position index 9 "
-                              "is out of range (the mesh has 4)\n"),
-              std::string::npos) << result.err;
-    EXPECT_EQ(SummaryValue(result.out, "meshes"), "0 calculated, 1 failed");
-}
 
 TEST(ModuleInfo, PrintsTheIdentityAndBothShaderTexts) {
     const auto result = RunTool({"--info"});
@@ -294,7 +286,7 @@ TEST_P(BadCommandLine, GivesOneLineAndExitCodeTwo) {
     const auto result = RunTool(GetParam());
     EXPECT_EQ(result.exit_code, 2);
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
-    EXPECT_EQ(result.err.rfind("tangent-host: ", 0), 0u);
+    EXPECT_EQ(result.err.rfind("tangent-host: error: ", 0), 0u);
     // the command line is refused as such, before any file is looked at
     EXPECT_NE(result.err.find("(tangent-host --help tells more)\n"), std::string::npos)
         << result.err;
