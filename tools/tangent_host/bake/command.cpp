@@ -1,7 +1,5 @@
 #include "tools/tangent_host/bake/command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -67,14 +65,6 @@ std::string LabelList(const ImportedFile& file) {
 // normals, the cage positions alone.
 enum class Role { Low, High, Cage };
 
-// The import child is tangent-host's import mode where tangent-host is beside
-// this program: started anew, this program would first load OpenImageIO's
-// and Embree's libraries for nothing.
-std::string ImportProgram(const char* argv0) {
-    const std::string main_program = PathBesideTool(argv0, "tangent-host");
-    return access(main_program.c_str(), X_OK) == 0 ? main_program : std::string();
-}
-
 ImportedFile Import(const std::string& path, const BakeOptions& options, Role role,
                     const char* argv0) {
     ImportSettings settings;
@@ -84,7 +74,7 @@ ImportedFile Import(const std::string& path, const BakeOptions& options, Role ro
     settings.texcoords_needed = role == Role::Low;
     settings.normals_needed = role != Role::Cage;
     try {
-        return ImportInOwnProcess(path, settings, ImportProgram(argv0));
+        return ImportInOwnProcess(path, settings, ImportChildProgram(argv0));
     } catch (const std::bad_alloc&) {
         // the import's own limit is the child's; this is the tool's memory
         Fail(path, "not enough memory to hold its imported meshes");

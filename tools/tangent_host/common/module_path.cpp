@@ -13,6 +13,7 @@ namespace {
 
 #if defined(_WIN32)
 constexpr char kModuleFileName[] = "velbrook.dll";
+constexpr char kMainProgramFileName[] = "tangent-host.exe";
 
 std::filesystem::path RunningExecutable() {
     std::wstring path(32768, L'\0');
@@ -25,6 +26,7 @@ std::filesystem::path RunningExecutable() {
 }
 #else
 constexpr char kModuleFileName[] = "velbrook.so";
+constexpr char kMainProgramFileName[] = "tangent-host";
 
 std::filesystem::path RunningExecutable() {
     std::error_code error;
@@ -45,5 +47,17 @@ std::string PathBesideTool(const char* argv0, const std::string& file_name) {
 }
 
 std::string DefaultModulePath(const char* argv0) { return PathBesideTool(argv0, kModuleFileName); }
+
+std::string ImportChildProgram(const char* argv0) {
+    const std::string main_program = PathBesideTool(argv0, kMainProgramFileName);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(main_program, error);
+    constexpr std::filesystem::perms kRunnable = std::filesystem::perms::owner_exec |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_exec;
+    const bool runnable = !error && std::filesystem::is_regular_file(status) &&
+                          (status.permissions() & kRunnable) != std::filesystem::perms::none;
+    return runnable ? main_program : std::string();
+}
 
 }  // namespace tangent_host

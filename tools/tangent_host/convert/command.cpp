@@ -1,7 +1,5 @@
 #include "tools/tangent_host/convert/command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -76,14 +74,6 @@ std::string LabelList(const ImportedFile& file) {
     return list;
 }
 
-// The import child is tangent-host's import mode where tangent-host is beside
-// this program: started anew, this program would first load OpenImageIO's
-// few hundred libraries, some 0.4 s, for nothing.
-std::string ImportProgram(const char* argv0) {
-    const std::string main_program = PathBesideTool(argv0, "tangent-host");
-    return access(main_program.c_str(), X_OK) == 0 ? main_program : std::string();
-}
-
 // The meshes the map is drawn from: the one named, or all; a refused one
 // among them stops the run, as a map drawn without it would be wrong.
 std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, const char* argv0,
@@ -93,7 +83,7 @@ std::vector<ImportedMesh> ImportMeshes(const ConvertOptions& options, const char
         file = ImportInOwnProcess(
             options.mesh_file,
             {options.normals, options.max_memory.value_or(DefaultMemoryLimit()), options.verbose},
-            ImportProgram(argv0));
+            ImportChildProgram(argv0));
     } catch (const std::bad_alloc&) {
         // the import's own limit is the child's; this is the tool's memory
         Fail(options.mesh_file, "not enough memory to hold its imported meshes");
