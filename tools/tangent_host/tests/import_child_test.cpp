@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +82,19 @@ std::string OutputFor(Program program, const std::string& name) {
     return path;
 }
 
+// Under valgrind a bake costs some ten seconds before it imports anything
+// (OpenImageIO's and Embree's libraries loading), and its import is the same
+// child as the other programs'; there its cases here are left to the plain
+// builds, and tangent_host_bake_checked_tests takes the bake's imports
+// through valgrind.
+bool CostlyUnderValgrind(Program program) {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return program == Program::Bake && preload != nullptr &&
+           std::string(preload).find("vgpreload") != std::string::npos;
+}
+
+constexpr char kBakeUnderValgrind[] = "a bake under valgrind: see CostlyUnderValgrind";
+
 class EveryProgram : public testing::TestWithParam<Program> {};
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram,
@@ -91,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram,
 // another run; the file is refused by its first such face, before anything
 // is calculated or written, and so the same way every time.
 TEST_P(EveryProgram, RefuseAFaceIndexPastTheEndTheSameWayEveryRun) {
+    if (CostlyUnderValgrind(GetParam())) {
+        GTEST_SKIP() << kBakeUnderValgrind;
+    }
     const std::string file = TestData("index_out_of_range.ply");
     const std::string output = OutputFor(GetParam(), "index_past_end");
     for (int run = 0; run < 5; ++run) {
@@ -262,6 +279,9 @@ class ChildEnding : public testing::TestWithParam<std::tuple<Program, ChildEnd>>
 
 TEST_P(ChildEnding, IsTheImporterCrashingOnTheFileInOneLine) {
     const auto [program, end] = GetParam();
+    if (CostlyUnderValgrind(program)) {
+        GTEST_SKIP() << kBakeUnderValgrind;
+    }
     if (end.signal == SIGSEGV && UnderAddressSanitizer()) {
         GTEST_SKIP() << "AddressSanitizer turns a SIGSEGV into its own report and exit code 1";
     }
@@ -292,6 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
 // What a reader prints on its own while the file is refused all the same
 // stays out of the tool's stderr; --verbose shows it as it was printed.
 TEST_P(EveryProgram, KeepWhatAReaderPrintsOffTheirLine) {
+    if (CostlyUnderValgrind(GetParam())) {
+        GTEST_SKIP() << kBakeUnderValgrind;
+    }
     const std::string file = std::string(ASSIMP_MODELS_DIR) + "/OpenGEX/empty_camera.ogex";
     if (!std::filesystem::exists(file)) {
         GTEST_SKIP() << file << " is absent: install assimp-testmodels";
@@ -310,6 +333,9 @@ TEST_P(EveryProgram, KeepWhatAReaderPrintsOffTheirLine) {
 }
 
 TEST_P(EveryProgram, MakeNormalsOnRequest) {
+    if (CostlyUnderValgrind(GetParam())) {
+        GTEST_SKIP() << kBakeUnderValgrind;
+    }
     const std::string file = TestData("no_normals.obj");
     const std::string output = OutputFor(GetParam(), "made-normals");
     const auto refused = RunTool(CommandFor(GetParam(), file, output));
@@ -333,6 +359,9 @@ TEST_P(EveryProgram, MakeNormalsOnRequest) {
 
 // Every program reads --normals and --max-memory alike and refuses alike.
 TEST_P(EveryProgram, ReadTheImportOptionsAlike) {
+    if (CostlyUnderValgrind(GetParam())) {
+        GTEST_SKIP() << kBakeUnderValgrind;
+    }
     const std::string output = OutputFor(GetParam(), "options");
     const struct {
         std::vector<std::string> options;
