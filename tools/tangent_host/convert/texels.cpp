@@ -1,16 +1,11 @@
 #include "tools/tangent_host/convert/texels.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <exception>
-#include <mutex>
-#include <thread>
 
+#include "tools/tangent_host/convert/bands.h"
 #include "tools/tangent_host/convert/codes.h"
 #include "tools/tangent_host/convert/raster.h"
 #include "tools/tangent_host/convert/sample.h"
-#include "tools/tangent_host/convert/worker_count.h"
 
 namespace tangent_host {
 
@@ -161,52 +156,15 @@ DrawnTexels ConvertCoveredTexels(const ConversionJob& job, const MapTriangles& t
 
     DrawnTexels drawn;
     drawn.coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    std::atomic<std::size_t> next_band{0};
-    std::atomic<std::size_t> bands_done{0};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    const auto work = [&] {
-        BandWorker worker(job, triangles, rasters, drawn);
-        for (std::size_t band = next_band++; band < bins.size(); band = next_band++) {
-            try {
-                const int first = static_cast<int>(band) * kBandRows;
-                worker.DrawBand(first, std::min(first + kBandRows, height), bins[band]);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(failure_lock);
-                failure = failure ? failure : std::current_exception();
-                next_band = bins.size();
-            }
-            ++bands_done;
-        }
-    };
-
-    std::vector<std::thread> workers;
-    const unsigned count = WorkerCount();
-    for (unsigned i = 1; i < count; ++i) {
-        workers.emplace_back(work);
-    }
-    std::thread reporter;
-    std::atomic<bool> finished{false};
-    if (progress) {
-        progress(0);
-        reporter = std::thread([&] {
-            while (!finished) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                progress(static_cast<unsigned>(100 * bands_done / std::max<std::size_t>(1, bins.size())));
-            }
-        });
-    }
-    work();
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    finished = true;
-    if (reporter.joinable()) {
-        reporter.join();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    RunBands(
+        bins, height,
+        [&] {
+            return [worker = BandWorker(job, triangles, rasters, drawn)](
+                       int first, int last, const std::vector<std::uint32_t>& bin) mutable {
+                worker.DrawBand(first, last, bin);
+            };
+        },
+        progress);
     CountCoverage(drawn);
     return drawn;
 }
